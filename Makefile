@@ -1,0 +1,41 @@
+# make run   : install what is missing, build, run the demonstration on the built-in stand-in board
+# make test  : install what is missing, build, run every test
+# make bench : install what is missing, build (optimised), run the benchmarks
+# make fuzz  : build the fuzz harnesses with clang and run each for a bounded time
+
+BUILD     ?= build
+JOBS      ?= 2
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps configure build run test bench fuzz clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@bash tools/demo.sh $(BUILD)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	@bash tools/extra-tests.sh $(BUILD)
+
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j$(JOBS)
+	@bash tools/run-benches.sh build-bench
+
+fuzz: deps
+	@bash tools/run-fuzz.sh
+
+clean:
+	rm -rf $(BUILD) build-bench build-asan build-tsan build-fuzz

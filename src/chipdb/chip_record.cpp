@@ -1,0 +1,29 @@
+#include "chipdb/chip_record.h"
+
+namespace bw {
+
+int WordMaskFor(CoreTypeCode core) {
+    switch (core) {
+    case CoreTypeCode::BIT16_C:
+    case CoreTypeCode::BIT16_A:
+    case CoreTypeCode::BIT16_B:
+        return 0xFFFF;
+    case CoreTypeCode::BIT14_G:
+    case CoreTypeCode::BIT14_A:
+    case CoreTypeCode::BIT14_B:
+    case CoreTypeCode::BIT14_C:
+    case CoreTypeCode::BIT14_D:
+    case CoreTypeCode::BIT14_E:
+    case CoreTypeCode::BIT14_F:
+        return 0x3FFF;
+    case CoreTypeCode::BIT12_A:
+    case CoreTypeCode::BIT12_B:
+    case CoreTypeCode::BIT14_H:
+        return 0xFFF;
+    }
+    return 0xFFFF;
+}
+
+int IdDigitsFor(CoreTypeCode core) { return WordMaskFor(core) == 0xFFFF ? 8 : 4; }
+
+} // namespace bw

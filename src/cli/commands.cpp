@@ -1,0 +1,50 @@
+#include <array>
+#include <ostream>
+
+#include "cli/commands.h"
+
+namespace bw::cli {
+
+namespace {
+constexpr std::array kCommands{
+    Command{"chips", "", "print the chip list after the filter, one name per line", RunChips},
+    Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each", RunChip},
+};
+} // namespace
+
+const Command* FindCommand(std::string_view name) {
+    for (const auto& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: burnwell-cli [options] COMMAND [arguments]\n"
+           "\n"
+           "Options:\n"
+           "  --dir DIR         program directory holding chipinfo.cid and pro.dat\n"
+           "                    (default: the directory of the executable)\n"
+           "  --model N         programmer model 0..5 (0 Alder, 1 Birch-A, 2 Birch-BC, 3 Cedar,\n"
+           "                    4 Hazel, 5 Rowan; default: from pro.dat, else 1)\n"
+           "  --chip NAME       chip to select (upper-cased, a leading PIC ignored)\n"
+           "  --port P          port number 1..9, device path, rfc2217://host:port or sim\n"
+           "  --eeprom-override take EEPROM data from HEX files of any chip\n"
+           "  --yes, --no       answer every question so (default: ask on a terminal,\n"
+           "                    otherwise No, or Cancel where offered)\n"
+           "  --json            machine-readable output, one JSON object per line\n"
+           "  -o FILE           output file of commands that write one\n"
+           "  --help            this text\n"
+           "\n"
+           "Commands:\n";
+    for (const auto& c : kCommands) {
+        std::string head = std::string(c.name);
+        if (!c.usage.empty()) head += " " + std::string(c.usage);
+        out << "  " << head;
+        for (std::size_t i = head.size(); i < 24; ++i) out << ' ';
+        out << ' ' << c.summary << '\n';
+    }
+    out << "\n"
+           "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
+}
+
+} // namespace bw::cli

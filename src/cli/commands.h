@@ -1,0 +1,26 @@
+#pragma once
+// The commands of burnwell-cli. Each lives in a cmd_*.cpp file of its family and returns an
+// exit status (cli_context.h).
+
+#include <string_view>
+
+#include "cli/cli_context.h"
+
+namespace bw::cli {
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;   // arguments, as shown by --help
+    std::string_view summary; // one line
+    int (*run)(CliContext&);
+};
+
+// The command table, in the order --help lists it.
+const Command* FindCommand(std::string_view name);
+void PrintUsage(std::ostream& out);
+
+// Chip database (cmd_chips.cpp)
+int RunChips(CliContext& ctx);
+int RunChip(CliContext& ctx);
+
+} // namespace bw::cli

@@ -1,0 +1,1 @@
+#include "codemem/code_memory.h"
