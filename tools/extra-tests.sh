@@ -1,4 +1,26 @@
 #!/usr/bin/env bash
-# Test stages beyond the main CTest run (sanitizer builds and the like) are added here.
+# The test stages after the main CTest run: the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), and the serial-port tests under ThreadSanitizer.
+# BW_SKIP_SANITIZERS=1 skips them (for a quick local run).
 set -eu
-exit 0
+[ "${BW_SKIP_SANITIZERS:-0}" = 1 ] && { echo "sanitizer stages skipped"; exit 0; }
+jobs=${JOBS:-2}
+src=$(cd "$(dirname "$0")/.." && pwd)
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S "$src" -B "$src/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DBW_SANITIZE=ON >/dev/null
+cmake --build "$src/build-asan" -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$src/tools/lsan.supp
+(cd "$src/build-asan" && ctest --output-on-failure -j"$jobs")
+
+if [ -d "$src/tests/serial" ]; then
+    echo "== ThreadSanitizer (serial port and event thread)"
+    cmake -S "$src" -B "$src/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DBW_TSAN=ON >/dev/null
+    cmake --build "$src/build-tsan" -j"$jobs" --target serial_tests
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$src/tools/tsan.supp"
+    "$src/build-tsan/tests/serial_tests"
+fi
