@@ -10,6 +10,15 @@
 
 namespace bw {
 
+// State of the code view's vertical scroll bar: the first display line shown, the largest
+// position (display lines - 16, not below 0) and whether the bar holds the input focus (only then
+// does the mouse wheel scroll the view).
+struct CodeScroll {
+    int Position = 0;
+    int Max = 0;
+    bool HasFocus = false;
+};
+
 struct CodeMemory {
     std::vector<std::uint16_t> ROM;    // empty, or ROMsize words; index = word address
     std::vector<std::uint8_t> EEPROM;  // empty, or EEPROMsize bytes
@@ -20,8 +29,16 @@ struct CodeMemory {
     std::string FileIdText;                    // found in the last HEX file read
     bool Changed = false;
     std::vector<std::string> DisplayLines;
+    CodeScroll Scroll;
 
     bool empty() const { return ROM.empty() && EEPROM.empty(); }
 };
+
+// Empties the code memory (fillBlank: ROMsize blank words and EEPROMsize bytes of 255 instead),
+// sets the ID text to all F of the chip's ID length, the fuse words to FUSEblank, clears the
+// display lines, the scroll maximum and the changed flag.
+// The caller does the rest of a reset that touches other owners: forgetting the file list when
+// asked, whitening the code view and setting every fuse option selector to its first entry.
+void ResetCodeMemory(CodeMemory& memory, const ChipRecord& chip, bool fillBlank);
 
 } // namespace bw
