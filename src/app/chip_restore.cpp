@@ -1,0 +1,58 @@
+#include "app/chip_restore.h"
+
+#include <utility>
+
+namespace bw {
+
+namespace {
+
+std::string_view WithoutPic(std::string_view name) {
+    if (name.substr(0, 3) == "PIC") name.remove_prefix(3);
+    return name;
+}
+
+std::string AsciiUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+} // namespace
+
+int FindChipCBText(const std::vector<std::string>& chipList, std::string_view name) {
+    const std::string_view wanted = WithoutPic(name);
+    for (std::size_t i = 0; i < chipList.size(); ++i)
+        if (chipList[i] == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+std::string CommandLineChipName(std::string_view argument) {
+    return std::string(WithoutPic(AsciiUpper(argument)));
+}
+
+int ChipToRestore(const std::vector<std::string>& chipList, StoredChip stored,
+                  const std::optional<std::string>& commandLineChip, const ChipFinder& finder) {
+    if (commandLineChip) {
+        const int found = finder(AsciiUpper(*commandLineChip));
+        if (found != -1) {
+            stored.index = found;
+            stored.name = CommandLineChipName(*commandLineChip);
+        }
+    }
+    const auto size = static_cast<long long>(chipList.size());
+    if (stored.count == -1 || stored.count != size) return -1;
+    // A negative index names no entry; reading one would be out of range.
+    if (stored.index < 0 || stored.index >= size) return -1;
+    if (chipList[static_cast<std::size_t>(stored.index)] != stored.name) return -1;
+    return stored.index;
+}
+
+int ChipToRestore(const std::vector<std::string>& chipList, StoredChip stored,
+                  const std::optional<std::string>& commandLineChip) {
+    return ChipToRestore(
+        chipList, std::move(stored), commandLineChip,
+        [&chipList](std::string_view name) { return FindChipCBText(chipList, name); });
+}
+
+} // namespace bw

@@ -1,0 +1,25 @@
+#pragma once
+// The program's own command line: HEX file, chip, "/F", "/Q", port number, in that order.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/file_probe.h"
+
+namespace bw {
+
+struct CommandLine {
+    std::string HexFile;                 // an existing file, or empty
+    std::optional<std::string> ChipName; // as given (the chip restore upper-cases it)
+    bool Fly = false;                    // "/F": fly window at start
+    bool QuickMode = false;              // "/Q": unattended quick run
+    std::optional<int> Port;             // replaces the port of pro.dat; -1 when not a number
+};
+
+// args: the arguments after the program name. Each argument counts only when all before it are
+// present, and a HEX file that does not exist drops every argument after it. A flag counts only
+// when it is exactly "/F" or "/Q" in its own place.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const FileExistsFn& fileExists);
+
+} // namespace bw
