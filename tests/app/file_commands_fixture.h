@@ -1,0 +1,94 @@
+#pragma once
+// A FileCommands with everything around it: a 14-bit chip, a code memory, scripted dialogs and
+// prompter, hooks that record what they were told, and a temporary data directory with HEX files
+// written by the program's own writer.
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/file_commands.h"
+#include "codemem/hex_writer.h"
+#include "codemem/programming_size.h"
+#include "codemem/writer_test_chips.h"
+#include "codemem/writer_test_support.h"
+
+namespace bw {
+
+class FakeDialogs : public FileDialogs {
+  public:
+    std::optional<std::string> open(const std::string& title,
+                                    const std::string& startDir) override {
+        opened.push_back({title, startDir});
+        return Next(openAnswers);
+    }
+    std::optional<std::string> save(const std::string& startDir) override {
+        saved.push_back(startDir);
+        return Next(saveAnswers);
+    }
+
+    struct Opened {
+        std::string title, startDir;
+    };
+    std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+    std::vector<Opened> opened;
+    std::vector<std::string> saved;
+
+  private:
+    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {
+        if (q.empty()) return std::nullopt;
+        auto a = q.front();
+        q.pop_front();
+        return a;
+    }
+};
+
+class FileCommandsTest : public ::testing::Test {
+  protected:
+    FileCommandsTest()
+        : files(memory, prompter, dialogs,
+                FileCommandHooks{
+                    [this] { return chipSelected; },
+                    [this]() -> const ChipRecord& { return chip; },
+                    [this] { ++fuseUpdates; },
+                    [this] { ++fuseResets; },
+                    [this](const std::string& s) { status.push_back(s); },
+                    [this] { ++captionUpdates; },
+                    [this] { ++viewUpdates; },
+                },
+                programDir()) {}
+
+    static std::string programDir() { return "/nonexistent-program-dir/"; }
+
+    std::string dataDir() const { return dir.path().string() + "/"; }
+
+    // Writes a HEX file for the chip with the given ROM words (index, value) and ID text.
+    std::string WriteHex(const std::string& name, std::vector<std::pair<int, int>> words,
+                         const std::string& id = "1234", int fuse = 0x3FF1) {
+        CodeMemory m;
+        ResetCodeMemory(m, chip, true);
+        for (auto [i, v] : words)
+            m.ROM[i] = static_cast<std::uint16_t>(v);
+        m.IdText = id;
+        m.Fuse[0] = fuse;
+        testing::ScriptedPrompter p;
+        const std::string path = dir.file(name);
+        EXPECT_TRUE(SaveHexFileForChip(path, m, chip, SetProgrammingDataSize(m, chip), p));
+        return path;
+    }
+
+    ChipRecord chip = testchips::Mid14();
+    bool chipSelected = true;
+    CodeMemory memory;
+    testing::ScriptedPrompter prompter;
+    FakeDialogs dialogs;
+    int fuseUpdates = 0, fuseResets = 0, captionUpdates = 0, viewUpdates = 0;
+    std::vector<std::string> status;
+    testing::TempDir dir;
+    FileCommands files;
+};
+
+} // namespace bw
