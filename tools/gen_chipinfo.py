@@ -66,6 +66,7 @@ Fuse option lists
 Each gputils directive with two or more options becomes one list. An option's value is the AND
 mask that sets its field and holds every other bit of the word at 1; the erased (default) option
 comes first, so the erased word AND the first option of every list gives the erased word again.
+Where the erased bits match none of gputils' options, the first option is named "Erased".
 Where a chip would need more than 34 lists, the per-block protection bits (CP0.., WRT0..,
 EBTR0..) are merged into one list each that sets all blocks at once.
 
@@ -185,7 +186,7 @@ TITLES = {
     "PLLDIV": "PLL Prescaler", "CPUDIV": "CPU Clock Postscaler", "USBDIV": "USB Clock",
     "CPB": "Boot Block Protect", "WRTB": "Boot Block Write", "WRTC": "Config Write Protect",
     "WRTD": "Data EE Write Protect", "EBTRB": "Boot Block Table Read", "BORSEN": "Brown-out Software",
-    "MCLRE_": "MCLR Pin",
+    "FSCM": "Fail-Safe Clock Monitor",
 }
 BLOCK_GROUPS = {"CP": "Code Protect Blocks", "WRT": "Write Protect Blocks",
                 "EBTR": "Table Read Protect Blocks"}
@@ -284,6 +285,13 @@ def fuse_words(info, wordmask):
     return blank, placed
 
 
+def title_of(directive):
+    m = re.fullmatch(r"(CP|WRT|EBTR)(\d)", directive)
+    if m:
+        return BLOCK_GROUPS[m.group(1)][:-1] + " " + m.group(2)
+    return TITLES.get(directive, directive)
+
+
 def option_name(name):
     return {"ON": "Enabled", "OFF": "Disabled"}.get(name, name)
 
@@ -309,16 +317,11 @@ def build_lists(blank, placed, wordmask):
             else:
                 named.append(entry)
         if first is None:
-            # Several codes may mean one setting (18F1220: RC is 11xx, erased 1111). The option
-            # whose code the erased bits contain takes the erased value.
-            subset = [i for i, (_, v) in enumerate(named) if v & varying & ~erased == 0]
-            if not subset:
-                die("directive %s has no option for the erased value" % d["name"])
-            best = max(subset, key=lambda i: bin(named[i][1] & varying).count("1"))
-            first = (named[best][0], (wordmask & ~varying) | erased)
-            del named[best]
+            # The erased bits name no option of the device table (18F1220: the oscillator erases
+            # to 1111, which the data sheet reads as RC, 11xx). Offer the erased setting itself.
+            first = ("Erased", (wordmask & ~varying) | erased)
         lists.append({"fuse": fuse, "name": d["name"], "varying": varying,
-                      "title": TITLES.get(d["name"], d["name"]), "options": [first] + named})
+                      "title": title_of(d["name"]), "options": [first] + named})
     if len(lists) > MAX_LISTS:
         lists = merge_block_lists(lists, blank, wordmask)
     if len(lists) > MAX_LISTS:
