@@ -11,6 +11,15 @@
 #include "common/hex_text.h"
 #include "common/text_file.h"
 
+// The loader test below joins once the chip configuration loader is in the tree.
+#if __has_include("chipdb/chip_list_check.h")
+#define BW_STARTER_WITH_LOADER 1
+#include "chipdb/chip_info.h"
+#include "chipdb/chip_list.h"
+#include "chipdb/chip_list_check.h"
+#include "chipdb/fuse_options.h"
+#endif
+
 namespace bw {
 namespace {
 
@@ -219,6 +228,60 @@ TEST_F(StarterChipInfo, CoversTheChipKindsTheProgramTreatsApart) {
          {"BIT12_A", "BIT12_B", "BIT14_A", "BIT14_F", "BIT14_H", "BIT16_A", "BIT16_C"})
         EXPECT_TRUE(cores.count(core)) << core;
 }
+
+#ifdef BW_STARTER_WITH_LOADER
+// The program's own loader path on the starter file: the strict check passes with every key line
+// already in its normalised form, the filter keeps exactly the chips the model may offer, and
+// selecting each chip leaves its option lists agreeing with its erased fuse words both ways.
+TEST_F(StarterChipInfo, LoadsThroughTheLoaderAndSelectsEveryChip) {
+    std::vector<std::string> checked = lines;
+    std::string entryName;
+    const int bad = SyntaxCheckChipList(checked, &entryName);
+    ASSERT_EQ(bad, -1) << SyntaxErrorMessage(entryName, bad, checked[bad]);
+    EXPECT_EQ(checked, lines) << "a key line is not written in its normalised form";
+
+    std::size_t noEpromLoad = 0;
+    for (const Entry& e : entries)
+        if (e.keys.at("FLASHCHIP") == "Y" && e.keys.at("CHIPNAME").rfind("16C", 0) != 0)
+            ++noEpromLoad;
+    struct ModelCase {
+        int model;
+        std::size_t listed;
+    };
+    for (const ModelCase mc :
+         {ModelCase{0, noEpromLoad}, ModelCase{3, entries.size()}, ModelCase{5, noEpromLoad}}) {
+        std::vector<std::string> filtered = checked;
+        DeleteUnwantedChipData(filtered, mc.model);
+        EXPECT_EQ(ExtractChipNames(filtered).size(), mc.listed) << "model " << mc.model;
+    }
+
+    const std::vector<std::string> names = ExtractChipNames(checked);
+    ASSERT_EQ(names.size(), entries.size());
+    for (int pos = 0; pos < static_cast<int>(names.size()); ++pos) {
+        ChipRecord chip;
+        FuseOptionLists lists;
+        ASSERT_TRUE(ExtractChipInfo(checked, pos, chip, lists)) << names[pos];
+        FuseWords blank{};
+        for (int w = 0; w < kMaxFuseWords; ++w)
+            blank[w] = chip.FUSEblank[w];
+        EXPECT_EQ(CreateFuseValueFromFuseEdits(lists, chip), blank) << names[pos];
+
+        // Move every list to its last option, then find the options from the erased words.
+        for (int n = 1; n <= kMaxLists; ++n)
+            if (!lists[n].options.empty())
+                lists[n].selected = static_cast<int>(lists[n].options.size()) - 1;
+        if (chip.WordMask == 0xFFFF)
+            UpdateFuses16(lists, chip, blank);
+        else
+            UpdateFuses1214(lists, chip, blank);
+        for (int n = 1; n <= kMaxLists; ++n) {
+            if (!lists[n].options.empty()) {
+                EXPECT_EQ(lists[n].selected, 0) << names[pos] << " " << lists[n].title;
+            }
+        }
+    }
+}
+#endif
 
 } // namespace
 } // namespace bw
