@@ -47,7 +47,7 @@ bool ApplyKey(Fault& f, std::string_view key, std::string_view value, std::strin
     }
     long long n = 0;
     if (!ParseNumber(value, n)) return Fail(error, "not a number: " + std::string(value));
-    if (key == "cmd" && n >= -1 && n <= 255)
+    if (key == "cmd" && n >= -1 && n <= 256)
         f.command = static_cast<int>(n);
     else if (key == "nth" && n >= 1 && n <= 1000000)
         f.nth = static_cast<int>(n);

@@ -22,8 +22,8 @@ enum class FaultKind {
     BandGapWriteFail // the calibration write-back (10) answers 'F'
 };
 
-// Trigger: a host command byte (or any, -1) seen for the nth time, then `times` occurrences
-// (0: every one from then on), each taken with `probability`.
+// Trigger: a host command byte (256: the announcement; -1: any of these) seen for the nth time,
+// then `times` occurrences (0: every one from then on), each taken with `probability`.
 struct Fault {
     FaultKind kind = FaultKind::Silence;
     int command = -1;
