@@ -1,0 +1,200 @@
+// The chip commands of the main window: each checks what it needs, asks its questions and starts
+// its operation.
+
+#include "link/link_engine.h"
+
+namespace bw {
+
+namespace {
+
+bool FusesAreBlank(const ChipRecord& chip, const CodeMemory& code) {
+    const int words = chip.FuseCount == 1 ? 1 : chip.FuseCount == 2 ? 2 : kMaxFuseWords;
+    for (int k = 0; k < words; ++k)
+        if (code.Fuse[static_cast<std::size_t>(k)] != chip.FUSEblank[static_cast<std::size_t>(k)])
+            return false;
+    return true;
+}
+
+} // namespace
+
+void LinkEngine::ProgButtClick() {
+    if (Locked(LinkOperation::Program)) return;
+    ProgramCommand();
+}
+
+void LinkEngine::ProgramCommand() {
+    const auto stop = [this](bool close) {
+        Refuse(LinkOperation::Program);
+        if (close && options_.QuickMode) CloseMainWindow();
+    };
+    if (!CheckButtonsAllow(true)) return stop(false);
+    const ChipRecord& chip = Chip();
+    if (Code().empty()) {
+        Message(MsgKind::Information, "Nothing to program");
+        return stop(true);
+    }
+    if (options_.AutoUpdateFiles && !host_.LoadMultipleHexFiles()) return stop(true);
+    if (chip.CPwarn && prompter_.ask(MsgKind::Confirmation,
+                                     "WARNING!\r\rThis device has code protection that cannot be "
+                                     "erased.\rDo you wish to continue?",
+                                     MsgButtons::YesNo) != MsgAnswer::Yes)
+        return stop(true);
+    if (FusesAreBlank(chip, Code())) {
+        const MsgAnswer answer = prompter_.ask(
+            MsgKind::Confirmation,
+            "The FUSES are set to the default erased values.\r\rDo you wish to edit the fuses "
+            "before programming?",
+            MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel) return stop(true);
+        if (answer == MsgAnswer::Yes) host_.OpenFuseEditor();
+    }
+    if (!host_.CheckOscalValue()) return stop(false);
+    const ProgrammingCounts counts = host_.SetProgrammingDataSize();
+    romWordsToProgram_ = counts.RomWords;
+    eepromBytesToProgram_ = counts.EepromBytes;
+    screen_.ProgressBar1.Max = chip.ROMsize;
+    BeginOp(LinkOperation::Program);
+    InitialiseProgrammerVariables(LinkState::BlankRomStart);
+    afterBlankState_ = chip.ROMsize != 0 && romWordsToProgram_ != 0 ? LinkState::ProgRomStart
+                                                                    : LinkState::ProgEepromStart;
+}
+
+void LinkEngine::ReadButtClick() {
+    if (Locked(LinkOperation::Read)) return;
+    if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::Read);
+    if (Code().Changed) {
+        const MsgAnswer answer = prompter_.ask(MsgKind::Confirmation,
+                                               "Data file has changed.\r\rDo you wish to save it?",
+                                               MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel) return Refuse(LinkOperation::Read);
+        if (answer == MsgAnswer::Yes) host_.SaveFile();
+    }
+    host_.ResetCodeMemory();
+    host_.SetCaption();
+    screen_.ProgressBar1.Max = Chip().ROMsize;
+    BeginOp(LinkOperation::Read);
+    InitialiseProgrammerVariables(LinkState::ReadRomStart);
+}
+
+void LinkEngine::VerfButtClick() {
+    if (Locked(LinkOperation::Verify)) return;
+    if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::Verify);
+    if (Code().empty()) {
+        Message(MsgKind::Information, "Nothing to verify");
+        return Refuse(LinkOperation::Verify);
+    }
+    screen_.ProgressBar1.Max = Chip().ROMsize;
+    BeginOp(LinkOperation::Verify);
+    InitialiseProgrammerVariables(LinkState::VerifyRomStart);
+}
+
+void LinkEngine::BlankButtClick() {
+    if (Locked(LinkOperation::Blank)) return;
+    if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::Blank);
+    const ChipRecord& chip = Chip();
+    afterBlankState_ = LinkState::None;
+    screen_.ProgressBar1.Max = chip.ROMsize;
+    LinkState operation = LinkState::BlankRomStart;
+    LinkOperation op = LinkOperation::Blank;
+    if (chip.FlashChip) {
+        const std::optional<EraseChoice> choice = host_.EraseDialog();
+        if (!choice) return Refuse(op);
+        switch (*choice) {
+        case EraseChoice::EraseChip:
+            op = LinkOperation::Erase;
+            if (prompter_.ask(MsgKind::Confirmation,
+                              "This will totally erase the chip.\r\rDo you wish to continue?",
+                              MsgButtons::YesNo) != MsgAnswer::Yes)
+                return Refuse(op);
+            operation = LinkState::EraseStart;
+            break;
+        case EraseChoice::EraseCheck:
+            if (chip.ROMsize == 0) operation = LinkState::BlankEepromStart;
+            break;
+        }
+    }
+    BeginOp(op);
+    InitialiseProgrammerVariables(operation);
+}
+
+void LinkEngine::ReadChipID1Click() {
+    if (Locked(LinkOperation::ChipInfo)) return;
+    if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::ChipInfo);
+    const ChipRecord& chip = Chip();
+    if (chip.ChipID == 0xFFFF || chip.CoreType == CoreTypeCode::BIT12_A) {
+        Message(MsgKind::Information, "Chip ID is not supported for this device.");
+        return Refuse(LinkOperation::ChipInfo);
+    }
+    BeginOp(LinkOperation::ChipInfo);
+    InitialiseProgrammerVariables(LinkState::None);
+    chipInfoRequested_ = true;
+}
+
+// The calibration dialog has checked the chip and the port before it calls this.
+void LinkEngine::ReadCalibrationAndBG() {
+    if (host_.SelectedChip() == nullptr || !port_.isOpen() || linkState_ != LinkState::Idle ||
+        waitId_)
+        return Refuse(LinkOperation::CalibrationRead);
+    BeginOp(LinkOperation::CalibrationRead);
+    chipInfoRequested_ = false;
+    InitialiseProgrammerVariables(LinkState::None);
+}
+
+void LinkEngine::ReadDebugClick() {
+    if (Locked(LinkOperation::DebugRead)) return;
+    if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::DebugRead);
+    BeginOp(LinkOperation::DebugRead);
+    InitialiseProgrammerVariables(LinkState::DebugReadStart);
+}
+
+void LinkEngine::WriteDebugClick() {
+    if (Locked(LinkOperation::DebugWrite)) return;
+    if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::DebugWrite);
+    std::string text = debugVector_.Text;
+    const bool ok = host_.DebugDialog(text);
+    // The dialog computes its bytes whichever button closed it.
+    debugVector_ = MakeDebugVector(text);
+    if (!ok) return Refuse(LinkOperation::DebugWrite);
+    const std::string question = "Code to be programmed into debug vector...\r\r" +
+                                 debugVector_.CodeText + "\r" + "\r" +
+                                 "To program the DEBUG vector, the DEBUG option must have" + "\r" +
+                                 "been enabled in the fuses when the 18F452 chip was programmed." +
+                                 "\r" + "The DEBUG location must be blank." + "\r" +
+                                 "Code protection must be disabled." + "\r" + "\r" + "Proceed...";
+    if (prompter_.ask(MsgKind::Confirmation, question, MsgButtons::YesNo) != MsgAnswer::Yes)
+        return Refuse(LinkOperation::DebugWrite);
+    BeginOp(LinkOperation::DebugWrite);
+    InitialiseProgrammerVariables(LinkState::DebugWriteStart);
+}
+
+void LinkEngine::AutoProgramClick() {
+    if (screen_.AutoProgramChecked) {
+        ResetSerial(false);
+        screen_.FlyButtonsVisible = true;
+        screen_.FlyStatus.clear();
+        screen_.FlyShown = false;
+        ScreenChanged();
+        return;
+    }
+    if (CommandsLocked() || !CheckButtonsAllow(false)) return;
+    if (Code().empty()) {
+        Message(MsgKind::Information, "Nothing to program");
+        return;
+    }
+    if (options_.ICSPMode)
+        Message(MsgKind::Information,
+                "Auto Program Mode may not work correctly when ICSP is enabled.");
+    screen_.AutoProgramChecked = true;
+    screen_.AutoLabel = "Auto";
+    screen_.IcspMenuEnabled = false;
+    screen_.FlyButtonsVisible = false;
+    screen_.FlyStatus.clear();
+    screen_.FlyShown = true;
+    ScreenChanged();
+    DisableUserButtons();
+    Send({'P', 18});
+    linkState_ = LinkState::AutoInsertAck;
+    Timer1On();
+}
+
+} // namespace bw

@@ -1,0 +1,350 @@
+// Link control: programmer model, port, reset line, watchdog timer, waits, and the bookkeeping
+// shared by every state (status line, progress bars, the end of a command).
+
+#include "link/link_engine.h"
+#include "link/programmer_model.h"
+
+namespace bw {
+
+LinkEngine::LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
+                       LinkHost& host)
+    : port_(port), scheduler_(scheduler), view_(view), prompter_(prompter), host_(host) {
+    screen_.TitleText = TitleText(model_);
+    screen_.FlyCaption = ModelInfo(model_).TitleWord;
+}
+
+LinkEngine::~LinkEngine() {
+    Timer1Off();
+    CancelWait();
+}
+
+// --- timers and waits ---
+
+void LinkEngine::Timer1On() {
+    if (timer1Enabled_) return; // enabling a running timer does not restart its interval
+    timer1Enabled_ = true;
+    ScheduleTick();
+}
+
+void LinkEngine::Timer1Off() {
+    if (!timer1Enabled_) return;
+    timer1Enabled_ = false;
+    scheduler_.cancel(tickId_);
+}
+
+void LinkEngine::ScheduleTick() {
+    tickId_ = scheduler_.singleShot(100, [this] {
+        ScheduleTick();
+        Timer1Timer();
+    });
+}
+
+void LinkEngine::Wait(int milliseconds, std::function<void()> then) {
+    CancelWait();
+    waitId_ = scheduler_.singleShot(milliseconds, [this, then = std::move(then)] {
+        waitId_.reset();
+        then();
+    });
+}
+
+void LinkEngine::CancelWait() {
+    if (!waitId_) return;
+    scheduler_.cancel(*waitId_);
+    waitId_.reset();
+}
+
+// --- what the user sees ---
+
+void LinkEngine::SetStatus(const std::string& text) {
+    screen_.StatusLabel = text;
+    view_.StatusChanged(text);
+}
+
+void LinkEngine::SetProgress(int position) {
+    screen_.ProgressBar1.Position = position;
+    screen_.FlyProgressBar.Position = position;
+    view_.ProgressChanged(screen_.ProgressBar1);
+}
+
+void LinkEngine::SetProgressMax(int max) {
+    screen_.ProgressBar1.Max = max;
+    screen_.FlyProgressBar.Max = max;
+    SetProgress(0);
+}
+
+void LinkEngine::ScreenChanged() {
+    view_.ScreenChanged();
+}
+
+void LinkEngine::Message(MsgKind kind, const std::string& text) {
+    ShowMessage(prompter_, kind, text);
+}
+
+// --- command bookkeeping ---
+
+void LinkEngine::BeginOp(LinkOperation op) {
+    // A command left hanging by the probe (the controls came back) ends unanswered.
+    if (op_) Finish(LinkOutcome::NoAnswer);
+    op_ = op;
+    pendingOutcome_ = LinkOutcome::Success;
+}
+
+void LinkEngine::Finish(LinkOutcome outcome) {
+    if (!op_) return;
+    const LinkOperation op = *op_;
+    op_.reset();
+    view_.Finished(op, outcome);
+}
+
+void LinkEngine::Refuse(LinkOperation op) {
+    view_.Finished(op, LinkOutcome::Refused);
+}
+
+void LinkEngine::CloseMainWindow() {
+    // Nothing of the link may run on once the program is closing.
+    Timer1Off();
+    CancelWait();
+    host_.CloseMainWindow();
+}
+
+bool LinkEngine::CommandsLocked() const {
+    return !screen_.ControlsEnabled || waitId_.has_value();
+}
+
+bool LinkEngine::Locked(LinkOperation op) {
+    if (!CommandsLocked()) return false;
+    Refuse(op);
+    return true;
+}
+
+// --- gating ---
+
+bool LinkEngine::IsChipSelected() {
+    if (host_.SelectedChip() != nullptr) return true;
+    Message(MsgKind::Information, "Please select a processor");
+    return false;
+}
+
+bool LinkEngine::CheckButtonsAllow(bool chipRequired) {
+    if (chipRequired && !IsChipSelected()) return false;
+    if (port_.isOpen()) return true;
+    Message(MsgKind::Error, "COM port innactive, cannot execute selected function.");
+    return false;
+}
+
+void LinkEngine::DisableUserButtons() {
+    screen_.ControlsEnabled = false;
+    ScreenChanged();
+}
+
+// --- programmer model ---
+
+void LinkEngine::SetProgramVersion(int model, bool reload) {
+    if (model < 0 || model >= kProgrammerModels) return;
+    model_ = model;
+    screen_.ProgrammerModel = model;
+    const bool polarity = ModelInfo(model).ResetPolarityMenu;
+    resetLevel_ = polarity ? screen_.Positive1Checked : false;
+    screen_.ResetPolarityEnabled = polarity;
+    screen_.FlyCaption = ModelInfo(model).TitleWord;
+    screen_.TitleText = TitleText(model);
+    ScreenChanged();
+    host_.SetCaption();
+    host_.DeselectChip();
+    if (!reload) return;
+    host_.ReloadChipList();
+    host_.FileSaveQuery();
+    host_.ResetCodeMemory();
+    host_.SetCaption();
+    host_.DrawTheSocket();
+    ResetProgrammer();
+}
+
+void LinkEngine::ModelClick(int model) {
+    if (model < 0 || model >= kProgrammerModels || model == model_) return;
+    if (CommandsLocked()) return;
+    if (!CheckButtonsAllow(false)) return;
+    SetProgramVersion(model, true);
+}
+
+void LinkEngine::SetPositive1Checked(bool checked) {
+    screen_.Positive1Checked = checked;
+    if (ModelInfo(model_).ResetPolarityMenu) resetLevel_ = checked;
+    ScreenChanged();
+}
+
+void LinkEngine::Positive1Click() {
+    if (CommandsLocked() || !screen_.ResetPolarityEnabled) return;
+    screen_.Positive1Checked = !screen_.Positive1Checked;
+    resetLevel_ = screen_.Positive1Checked;
+    ScreenChanged();
+    Reset1Click();
+}
+
+// The two items are radio-like: clicking either one flips both marks.
+void LinkEngine::Negative1Click() {
+    Positive1Click();
+}
+
+// --- port ---
+
+bool LinkEngine::ActivateSerialPort(int portNumber) {
+    bool ok = false;
+    if (portNumber >= 1 && portNumber <= 9) {
+        portNumber_ = portNumber;
+        ok = port_.open(portNumber) && port_.isOpen();
+    }
+    if (ok) {
+        screen_.ComLabel = "COM " + std::to_string(portNumber);
+        screen_.ComLabelHint = true;
+    } else {
+        Message(MsgKind::Error, "There appears to be a problem accessing the COM Port");
+        screen_.ComLabel = "COM x";
+        screen_.ComLabelHint = false;
+    }
+    ScreenChanged();
+    return ok;
+}
+
+void LinkEngine::SetProgrammerReset(bool level) {
+    if (port_.isOpen()) port_.setDtr(level);
+}
+
+void LinkEngine::SerialOff1Click() {
+    if (CommandsLocked()) return;
+    if (port_.isOpen()) {
+        port_.close();
+        screen_.SerialOffCaption = "Turn Serial &On";
+        screen_.ComLabelEnabled = false;
+        screen_.ComLabelHint = false;
+        ScreenChanged();
+        return;
+    }
+    screen_.SerialOffCaption = "Turn Serial &Off";
+    ScreenChanged();
+    if (!ActivateSerialPort(portNumber_)) return;
+    Wait(200, [this] {
+        SetProgrammerReset(!resetLevel_);
+        Wait(200, [this] {
+            SetProgrammerReset(resetLevel_);
+            linkState_ = LinkState::PortOn;
+            Timer1On();
+            DisableUserButtons();
+            screen_.ComLabelEnabled = true;
+            screen_.ComLabelHint = true;
+            ScreenChanged();
+        });
+    });
+}
+
+void LinkEngine::Port1Click() {
+    if (timer1Enabled_ || CommandsLocked()) return;
+    const std::string current = portNumber_ == 0 ? "" : std::to_string(portNumber_);
+    const std::optional<int> entered = host_.PortDialog(current);
+    if (!entered) return;
+    if (!ActivateSerialPort(*entered)) return;
+    Wait(500, [this] {
+        SetProgrammerReset(resetLevel_);
+        Timer1On();
+        DisableUserButtons();
+    });
+}
+
+// --- resets ---
+
+void LinkEngine::ResetSerial(bool showReady) {
+    Timer1Off();
+    CancelWait();
+    resetPending_ = true;
+    screen_.ControlsEnabled = true;
+    SetProgress(0);
+    linkState_ = LinkState::Idle;
+    rxBuffer_.clear();
+    cancelRequested_ = false;
+    watchdogCount_ = 0;
+    rxError_ = false;
+    blankResult_ = 0;
+    chipInfoRequested_ = false;
+    probeSent_ = false;
+    fusePassPending_ = false;
+    configAfterVerify_ = false;
+    screen_.AutoProgramChecked = false;
+    screen_.AutoLabel.clear();
+    screen_.IcspMenuEnabled = true;
+    ScreenChanged();
+    host_.EnableCalibrationPanel();
+    if (showReady) SetStatus("Ready");
+    port_.purgeReceive();
+}
+
+void LinkEngine::ResetProgrammer() {
+    ResetSerial(false);
+    DisableUserButtons();
+    resetPending_ = true;
+    if (!op_) BeginOp(LinkOperation::Reset);
+    SetProgrammerReset(!resetLevel_);
+    SetStatus("Resetting Burnwell...");
+    Wait(1000, [this] {
+        SetProgrammerReset(resetLevel_);
+        Timer1On();
+    });
+}
+
+void LinkEngine::Reset1Click() {
+    if (Locked(LinkOperation::Reset)) return;
+    if (!CheckButtonsAllow(false)) {
+        Refuse(LinkOperation::Reset);
+        return;
+    }
+    ResetProgrammer();
+}
+
+// --- protocol number ---
+
+void LinkEngine::Version1Click() {
+    if (CommandsLocked() || linkState_ != LinkState::Idle) {
+        Refuse(LinkOperation::Protocol);
+        return;
+    }
+    BeginOp(LinkOperation::Protocol);
+    Send({'P', 21});
+    linkState_ = LinkState::ProtocolQuery;
+    Timer1On();
+}
+
+// --- watchdog ---
+
+void LinkEngine::Timer1Timer() {
+    if (++watchdogCount_ != 14) return;
+    if (resetPending_) {
+        ResetSerial(false);
+        SetStatus("Reset error...");
+        const bool polarity = ModelInfo(model_).ResetPolarityMenu;
+        const std::string port =
+            port_.isOpen() ? "COM " + std::to_string(portNumber_) : std::string("None");
+        Message(MsgKind::Error,
+                "Reset failed. Please check...\r\rCommunications port, currently [ " + port + " ]" +
+                    "\r" + (polarity ? "Serial / USB switch\r" : "") +
+                    "Board connections and power" + "\r" + "Mode =  [ " + ModelInfo(model_).Name +
+                    " ], make sure this setting matches programmer board");
+        SetStatus("Ready");
+        resetPending_ = false;
+        Finish(LinkOutcome::NoAnswer);
+    } else if (probeSent_) {
+        ResetSerial(false);
+        SetStatus("Error...");
+        Message(MsgKind::Error, "The board is not responding\r\rAbout to apply reset...");
+        Finish(LinkOutcome::NoAnswer);
+        ResetProgrammer();
+    } else {
+        ResetSerial(false);
+        Send({'?'});
+        linkState_ = LinkState::Probe;
+        probeSent_ = true;
+        watchdogCount_ = 10;
+        resetPending_ = false;
+        Timer1On();
+    }
+}
+
+} // namespace bw

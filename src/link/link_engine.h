@@ -1,0 +1,260 @@
+#pragma once
+// The protocol engine: link control of the programmer board (model, port, reset line, board
+// announcement, watchdog) and the command exchange of every chip operation. One receive entry
+// point, Serial1RxData, appends to RxBuffer and dispatches on LinkState; every wait is a timer,
+// so nothing here blocks.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/prompter.h"
+#include "link/config_block.h"
+#include "link/debug_vector.h"
+#include "link/link_io.h"
+#include "link/link_state.h"
+
+namespace bw {
+
+class LinkEngine {
+  public:
+    LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
+               LinkHost& host);
+    ~LinkEngine();
+    LinkEngine(const LinkEngine&) = delete;
+    LinkEngine& operator=(const LinkEngine&) = delete;
+
+    // --- Link control ---
+    void SetProgramVersion(int model, bool reload);
+    // The six model menu items (Alder1Click ... Rowan1Click), by model code.
+    void ModelClick(int model);
+    bool ActivateSerialPort(int portNumber);
+    void SetProgrammerReset(bool level);
+    void ResetProgrammer();
+    void ResetSerial(bool showReady);
+    void DisableUserButtons();
+    void SerialOff1Click();
+    void Port1Click();
+    void Positive1Click();
+    void Negative1Click();
+    void Reset1Click();
+    void Version1Click();
+    // One 100 ms tick of the watchdog; the engine schedules these itself while Timer1 runs.
+    void Timer1Timer();
+
+    // --- Command gating ---
+    bool IsChipSelected();
+    bool CheckButtonsAllow(bool chipRequired);
+    // True while the button panel, chip selector and menus are disabled, or a wait runs.
+    bool CommandsLocked() const;
+
+    // --- Chip commands (each ends with exactly one Finished notification) ---
+    void ProgButtClick();
+    void ReadButtClick();
+    void VerfButtClick();
+    void BlankButtClick();
+    void ReadChipID1Click();
+    void ReadCalibrationAndBG();
+    void ReadDebugClick();
+    void WriteDebugClick();
+    // Switching auto program off is honoured even while the controls are locked: it is how a
+    // front end ends the loop without resetting the board.
+    void AutoProgramClick();
+    void CanButtClick();
+
+    // --- The exchange ---
+    void InitialiseProgrammerVariables(LinkState operationCode);
+    void Serial1RxData(const std::uint8_t* data, std::size_t size);
+
+    // --- State, read by views and tests ---
+    const LinkScreen& Screen() const { return screen_; }
+    LinkOptions& Options() { return options_; }
+    LinkState State() const { return linkState_; }
+    const std::vector<std::uint8_t>& RxBuffer() const { return rxBuffer_; }
+    const ConfigBlock& Config() const { return configBlock_; }
+    int ProgrammerModel() const { return model_; }
+    bool ResetLevel() const { return resetLevel_; }
+    bool ResetPending() const { return resetPending_; }
+    bool ProbeSent() const { return probeSent_; }
+    int WatchdogCount() const { return watchdogCount_; }
+    bool Timer1Enabled() const { return timer1Enabled_; }
+    bool WaitPending() const { return waitId_.has_value(); }
+    int PortNumber() const { return portNumber_; }
+    void SetPortNumber(int number) { portNumber_ = number; } // restored from the settings
+    void SetPositive1Checked(bool checked);                  // restored from the settings
+    int BlankResult() const { return blankResult_; }
+    int DataIndex() const { return dataIndex_; }
+    int RomWordsToProgram() const { return romWordsToProgram_; }
+    int EepromBytesToProgram() const { return eepromBytesToProgram_; }
+    LinkState AfterBlankState() const { return afterBlankState_; }
+    bool CancelRequested() const { return cancelRequested_; }
+
+  private:
+    // link_control.cpp
+    void Timer1On();
+    void Timer1Off();
+    void ScheduleTick();
+    void Wait(int milliseconds, std::function<void()> then);
+    void CancelWait();
+    void SetStatus(const std::string& text);
+    void SetProgress(int position);
+    void SetProgressMax(int max); // both bars, position 0
+    void ScreenChanged();
+    void Message(MsgKind kind, const std::string& text);
+    void BeginOp(LinkOperation op);
+    void Finish(LinkOutcome outcome);
+    void Refuse(LinkOperation op);
+    void CloseMainWindow();
+    bool Locked(LinkOperation op); // refuses op when the controls are locked
+
+    // link_receive.cpp
+    void HandleEvent(const std::uint8_t* data, std::size_t size);
+    void Dispatch();
+    void OnRxError();
+    bool HonourCancel(); // transfer states: true when a pending cancel ended the exchange
+    void Send(std::initializer_list<std::uint8_t> bytes);
+    void Send(const std::vector<std::uint8_t>& bytes);
+    void SendOn();                          // 4, or the echo 2 'V' for 16-bit chips
+    void SendOffOn();                       // 6, or 2 'V'
+    void SendOff();                         // 5, or 2 'v'
+    void EndWith(LinkState next);           // send 1 and enter next (501)
+    bool Expect(std::string_view literal);  // "= X" test
+    bool ExpectN(std::string_view literal); // "n = k" with a literal
+    bool KeepConfigBlock();                 // 27 bytes starting 'C'; false if not (yet)
+    const ChipRecord& Chip();
+    CodeMemory& Code();
+    bool Is16Bit();
+    int ExpectedRom(int index);
+    int ExpectedEeprom(int index);
+    void OnParams();
+    void OnVoltsOn();
+    void OnConfigRead();
+    void OnChipIdCheck();
+    void OnEndExchange();
+    void OnAwaitQuit();
+
+    // states_link.cpp
+    void OnAnnouncement();
+    void OnBoardType();
+    void OnBoardTypeX();
+    void OnProtocolQuery();
+    void OnProbe();
+
+    // states_read_verify.cpp
+    void OnReadRomStart();
+    void OnReadRom();
+    void OnReadEepromStart();
+    void OnReadEeprom();
+    void OnReadDone();
+    void OnVerifyRomStart();
+    void OnVerifyRom();
+    void OnVerifyEepromStart();
+    void OnVerifyEeprom();
+    void OnVerifyConfig();
+    bool IdCheckFails();     // the "ID error" report when the ID differs
+    bool FuseCheck12And14(); // false after a "Fuse error 0x" box
+    bool FuseMismatch(int word, const char* label, int chipWord);
+
+    // states_blank_erase.cpp
+    void OnBlankRomStart();
+    void OnBlankRom();
+    void OnBlankEepromStart();
+    void OnBlankEeprom();
+    void OnBlankReport();
+    std::string BlankReportText();
+    void OnEraseBeforeProgram();
+    void OnEraseBeforeProgramDone();
+    void OnEraseStart();
+    void OnEraseCalOff();
+    void OnEraseCalWrite();
+    void OnEraseResult();
+    void OnEraseNoRom();
+
+    // states_program.cpp
+    void AfterBlankDecision(const std::string& report);
+    void OnProgRomStart();
+    void OnProgRom();
+    void OnProgEepromStart();
+    void OnProgEeprom();
+    void OnProgEepromCheckStart();
+    void OnProgEepromCheck();
+    void OnProgConfig();
+    void OnProgConfigOff();
+    void OnProgConfigOn();
+    void OnProgConfigRead();
+    void OnProgConfigBlock();
+    void OnProgConfigCheck();
+    void OnProg16IdOff();
+    void OnProg16IdOn();
+    void OnProg16IdRead();
+    void OnProg16IdBlock();
+    void OnProg16FuseOff();
+    void OnProg16FuseOn();
+    void OnProg16FuseRead();
+    void OnProg16FuseCheck();
+
+    // states_misc.cpp
+    void EndOfPrelude(); // OperationCode -1: chip info or calibration read
+    void OnAutoRemovalAck();
+    void OnAutoRemoval();
+    void OnAutoInsertAck();
+    void OnAutoInsert();
+    void OnDebugWriteStart();
+    void OnDebugWriteResult();
+    void OnDebugReadStart();
+    void OnDebugReadResult();
+
+    // link_commands.cpp
+    void ProgramCommand(); // the Program button without the lock test (quick run, auto program)
+
+    LinkPort& port_;
+    Scheduler& scheduler_;
+    LinkView& view_;
+    Prompter& prompter_;
+    LinkHost& host_;
+
+    LinkScreen screen_;
+    LinkOptions options_;
+
+    // link control
+    int model_ = 1;
+    bool resetLevel_ = true;
+    bool resetPending_ = false;
+    bool probeSent_ = false;
+    int watchdogCount_ = 0;
+    int portNumber_ = 0;
+    bool timer1Enabled_ = false;
+    Scheduler::TimerId tickId_ = 0;
+    std::optional<Scheduler::TimerId> waitId_;
+
+    // the exchange
+    LinkState linkState_ = LinkState::Idle;
+    LinkState operationCode_ = LinkState::None;
+    LinkState afterBlankState_ = LinkState::None;
+    int dataIndex_ = 0;
+    std::vector<std::uint8_t> rxBuffer_;
+    ConfigBlock configBlock_;
+    bool rxError_ = false;
+    bool cancelRequested_ = false;
+    bool chipInfoRequested_ = false;
+    bool fusePassPending_ = false;
+    bool configAfterVerify_ = false;
+    int blankResult_ = 0;
+    int romWordsToProgram_ = 0;
+    int eepromBytesToProgram_ = 0;
+    DebugVector debugVector_ = MakeDebugVector("0000");
+
+    // receive events that arrive while a handler runs (a question is open) wait their turn
+    bool inHandler_ = false;
+    std::vector<std::uint8_t> deferred_;
+
+    std::optional<LinkOperation> op_;
+    LinkOutcome pendingOutcome_ = LinkOutcome::Success;
+};
+
+} // namespace bw

@@ -1,0 +1,176 @@
+#pragma once
+// What the protocol engine needs from the world around it: the serial port, timers, a place to
+// show its state, and the other subsystems of the program. All of it is behind small interfaces
+// so the engine stays pure logic and runs in tests with a fake clock and a stand-in board.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "chipdb/chip_record.h"
+#include "codemem/code_memory.h"
+
+namespace bw {
+
+// The serial port as the engine uses it. Sends on a closed port are dropped by the port.
+class LinkPort {
+  public:
+    virtual ~LinkPort() = default;
+    // Opens the numbered port (1..9), closing whatever was open; false on any failure.
+    virtual bool open(int portNumber) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual void send(const std::uint8_t* data, std::size_t size) = 0;
+    virtual void setDtr(bool on) = 0;
+    virtual void setRts(bool on) = 0;
+    virtual void purgeReceive() = 0;
+};
+
+// Single-shot timers on the thread that runs the engine; never a blocking wait.
+class Scheduler {
+  public:
+    using TimerId = std::uint64_t;
+    virtual ~Scheduler() = default;
+    virtual TimerId singleShot(int milliseconds, std::function<void()> callback) = 0;
+    // Cancelling a timer that already fired or was cancelled does nothing.
+    virtual void cancel(TimerId id) = 0;
+};
+
+// What a chip command ended with, for front ends that map it to an exit code.
+enum class LinkOutcome {
+    Success,
+    Refused,       // refused before it started, or declined by the user on the way
+    Cancelled,     // the Cancel button
+    Mismatch,      // verify, read-back or programming difference; wrong firmware or board model
+    NoAnswer,      // the board stayed silent
+    ProtocolError, // unexpected reply, or a command the firmware does not support
+};
+
+enum class LinkOperation {
+    Reset,
+    Program,
+    Read,
+    Verify,
+    Blank,
+    Erase,
+    ChipInfo,
+    CalibrationRead,
+    DebugRead,
+    DebugWrite,
+    Protocol,
+};
+
+struct ProgressBar {
+    int Max = 100;
+    int Position = 0;
+};
+
+// The link's part of the main window and the small program window, as plain data.
+struct LinkScreen {
+    std::string StatusLabel = "Ready";
+    ProgressBar ProgressBar1;   // main window
+    ProgressBar FlyProgressBar; // small program window
+    std::string AutoLabel;
+    std::string ComLabel = "COM x";
+    bool ComLabelEnabled = true;
+    bool ComLabelHint = false; // "Double click to change port" shown
+    std::string SerialOffCaption = "Turn Serial &Off";
+    // ButtonPanel, ChipSelect and the File, Programmer, Options and Help menus.
+    bool ControlsEnabled = true;
+    bool AutoProgramChecked = false;
+    bool IcspMenuEnabled = true;
+    int ProgrammerModel = 1; // the checked model item
+    bool ResetPolarityEnabled = true;
+    bool Positive1Checked = true;
+    std::string TitleText;  // title word, a blank and the version text
+    std::string FlyCaption; // title word
+    std::string FlyStatus;
+    bool FlyButtonsVisible = true;
+    bool FlyShown = false;
+};
+
+// Notifications to whatever shows the link's state. All have empty defaults.
+class LinkView {
+  public:
+    virtual ~LinkView() = default;
+    virtual void StatusChanged(const std::string& /*text*/) {}
+    virtual void ProgressChanged(const ProgressBar& /*bar*/) {}
+    // Anything else in LinkScreen changed.
+    virtual void ScreenChanged() {}
+    // A chip command or a board reset came to its end.
+    virtual void Finished(LinkOperation /*op*/, LinkOutcome /*outcome*/) {}
+};
+
+// Program switches the link reads; the application owns their menu items.
+struct LinkOptions {
+    bool QuickMode = false;
+    bool IgnoreBlankCheck = false;
+    bool AutoUpdateFiles = true;
+    bool ICSPMode = false;
+};
+
+enum class EraseChoice { EraseCheck, EraseChip };
+
+struct ProgrammingCounts {
+    int RomWords = 0;    // RomWordsToProgram
+    int EepromBytes = 0; // EepromBytesToProgram
+};
+
+// Calls into the other subsystems. Defaults make a minimal host usable for tests and tools.
+class LinkHost {
+  public:
+    virtual ~LinkHost() = default;
+
+    // The selected chip (nullptr when ChipSelect has no selection) and the code memory.
+    virtual const ChipRecord* SelectedChip() = 0;
+    virtual CodeMemory& Code() = 0;
+
+    // Model change with reload: chip selector cleared, chip list reloaded for the new model,
+    // changed data offered for saving, code memory cleared, caption and socket redrawn.
+    virtual void DeselectChip() {}
+    virtual void ReloadChipList() {}
+    virtual void FileSaveQuery() {}
+    virtual void ResetCodeMemory();
+    virtual void SetCaption() {}
+    virtual void DrawTheSocket() {}
+
+    // Program command: reload the HEX files (Auto Update Files); false stops the command.
+    virtual bool LoadMultipleHexFiles() { return true; }
+    // Program command: the OSCAL word's instruction form; false stops the command.
+    virtual bool CheckOscalValue() { return true; }
+    // Program command: how many ROM words and EEPROM bytes the run sends.
+    virtual ProgrammingCounts SetProgrammingDataSize();
+    // Program command: the fuse editor opened as the Fuses button does.
+    virtual void OpenFuseEditor() {}
+    // Read command with changed data: save as the Save button does.
+    virtual void SaveFile() {}
+    // Calibration check of a programming run against the chip's configuration (26 bytes);
+    // true goes on, false stops the run.
+    virtual bool CalibrationCheck(const std::uint8_t* /*configBlock*/) { return true; }
+
+    // After a read filled ID and fuses: the fuse editor follows the fuse words.
+    virtual void UpdateFuses(bool /*sixteenBit*/) {}
+    // After a read: the calibration dialog shows the code memory's values (no form check).
+    virtual void SetOscalFmValues() {}
+    // After a read: display lines rebuilt and the code view redrawn.
+    virtual void CreateCodeData();
+    // The calibration read's result for the calibration dialog's edits.
+    virtual void CalibrationReadResult(const std::string& /*oscal*/,
+                                       const std::string& /*bandgap*/) {}
+    // Every link reset enables the calibration dialog's panel again.
+    virtual void EnableCalibrationPanel() {}
+
+    // Modal dialogs: the erase dialog (nullopt: Cancel), the port dialog (the edit's text in,
+    // the entered number out; nullopt: Cancel), the debug vector dialog (edit text in and out;
+    // false: not OK).
+    virtual std::optional<EraseChoice> EraseDialog() { return EraseChoice::EraseCheck; }
+    virtual std::optional<int> PortDialog(const std::string& /*current*/) { return std::nullopt; }
+    virtual bool DebugDialog(std::string& /*text*/) { return false; }
+
+    // Quick run: the program ends.
+    virtual void CloseMainWindow() {}
+};
+
+} // namespace bw

@@ -1,0 +1,120 @@
+// Link states of the smaller operations: the end of the chip-info and calibration reads, the
+// debug vector (550-561) and the auto program loop (502, 503, 600, 601).
+
+#include "common/hex_text.h"
+#include "link/link_engine.h"
+
+namespace bw {
+
+// State 15 with operation code -1: the configuration read was all that was wanted.
+void LinkEngine::EndOfPrelude() {
+    Send({1});
+    Timer1Off();
+    if (chipInfoRequested_) {
+        Message(MsgKind::Information, "[" + Chip().Name + "]" + "   " + "Version " +
+                                          std::to_string(configBlock_.Revision()) + "\r" + "\r" +
+                                          "Chip ID = " + MyIntToHex(configBlock_.DeviceId(), 4));
+    } else {
+        const int fuse1 = configBlock_.Fuse(1);
+        host_.CalibrationReadResult(MyIntToHex(configBlock_.Oscal(), 2),
+                                    std::string(fuse1 & 0x2000 ? "1" : "0") +
+                                        (fuse1 & 0x1000 ? "1" : "0"));
+    }
+    Timer1On();
+    linkState_ = LinkState::AwaitQuit;
+}
+
+// --- debug vector ---
+
+void LinkEngine::OnDebugWriteStart() {
+    if (!Expect("V")) return;
+    rxBuffer_.clear();
+    SetStatus("QBasic vector write...");
+    Send({22, debugVector_.Bytes[0], debugVector_.Bytes[1], debugVector_.Bytes[2]});
+    linkState_ = LinkState::DebugWriteResult;
+}
+
+void LinkEngine::OnDebugWriteResult() {
+    if (rxBuffer_.size() != 1) return;
+    const std::uint8_t reply = rxBuffer_[0];
+    rxBuffer_.clear();
+    if (reply != 'Y' && reply != 'N') {
+        rxError_ = true;
+        return;
+    }
+    Send({5});
+    linkState_ = LinkState::EndExchange;
+    Timer1Off();
+    SetStatus("QBasic vector write result...");
+    if (reply == 'Y') {
+        Message(MsgKind::Information, "QBasic Vector programmed");
+    } else {
+        pendingOutcome_ = LinkOutcome::Mismatch;
+        Message(MsgKind::Error, "ERROR: QBasic Vector not programmed");
+    }
+    Timer1On();
+}
+
+void LinkEngine::OnDebugReadStart() {
+    if (!Expect("V")) return;
+    rxBuffer_.clear();
+    SetStatus("QBasic vector read...");
+    Send({23});
+    linkState_ = LinkState::DebugReadResult;
+}
+
+void LinkEngine::OnDebugReadResult() {
+    if (rxBuffer_.size() != 4) return;
+    std::string text = "Debug Vector\r\r0x ";
+    for (std::size_t i = 0; i < 4; ++i)
+        text += (i ? " " : "") + MyIntToHex(rxBuffer_[i], 2);
+    rxBuffer_.clear();
+    Send({5});
+    linkState_ = LinkState::EndExchange;
+    Timer1Off();
+    SetStatus("QBasic vector read result...");
+    Message(MsgKind::Information, text);
+    Timer1On();
+}
+
+// --- auto program ---
+
+void LinkEngine::OnAutoInsertAck() {
+    if (!Expect("PA")) return;
+    rxBuffer_.clear();
+    linkState_ = LinkState::AutoInsert;
+    Timer1Off();
+    SetStatus("Waiting for chip insertion...");
+    screen_.FlyStatus = "Waiting for chip insertion...";
+    ScreenChanged();
+}
+
+void LinkEngine::OnAutoInsert() {
+    if (!Expect("Y")) return;
+    rxBuffer_.clear();
+    Timer1Off();
+    Wait(200, [this] { ProgramCommand(); });
+}
+
+void LinkEngine::OnAutoRemovalAck() {
+    if (!Expect("PA")) return;
+    rxBuffer_.clear();
+    linkState_ = LinkState::AutoRemoval;
+    Timer1Off();
+    SetStatus("Waiting for chip removal...");
+    screen_.FlyStatus = "Waiting for chip removal...";
+    ScreenChanged();
+}
+
+void LinkEngine::OnAutoRemoval() {
+    if (!Expect("Y")) return;
+    Timer1Off();
+    rxBuffer_.clear();
+    Wait(200, [this] {
+        Send({'P', 18});
+        Timer1On();
+        linkState_ = LinkState::AutoInsertAck;
+    });
+}
+
+} // namespace bw

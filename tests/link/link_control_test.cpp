@@ -1,0 +1,298 @@
+// Link control: reset and announcement, model matching, watchdog, probe, protocol query, port.
+
+#include <gtest/gtest.h>
+
+#include "link_harness.h"
+
+namespace bw::test {
+namespace {
+
+struct LinkControl : ::testing::Test {
+    Rig rig;
+    void SetUp() override {
+        rig.engine.SetProgramVersion(1, false);
+        ASSERT_TRUE(rig.engine.ActivateSerialPort(1));
+    }
+};
+
+TEST_F(LinkControl, ResetPulsesDtrAndMatchesTheAnnouncement) {
+    rig.engine.ResetProgrammer();
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Resetting Burnwell...");
+    EXPECT_TRUE(rig.engine.CommandsLocked());
+    // Positive polarity: DTR cleared (held in reset) for 1000 ms, then set.
+    ASSERT_EQ(rig.port.dtr.size(), 1u);
+    EXPECT_FALSE(rig.port.dtr[0].level);
+    rig.deliverNow(S("B\x01")); // noise while in reset is dropped
+    EXPECT_TRUE(rig.engine.RxBuffer().empty());
+    rig.clock.advance(999);
+    EXPECT_EQ(rig.port.dtr.size(), 1u);
+    rig.clock.advance(1);
+    ASSERT_EQ(rig.port.dtr.size(), 2u);
+    EXPECT_TRUE(rig.port.dtr[1].level);
+    EXPECT_EQ(rig.port.dtr[1].time, 1000);
+    EXPECT_TRUE(rig.engine.Timer1Enabled());
+
+    rig.deliverNow(B({'B', 1}));
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+    EXPECT_FALSE(rig.engine.Timer1Enabled());
+    EXPECT_EQ(rig.engine.State(), LinkState::Idle);
+    EXPECT_TRUE(rig.prompter.asked.empty());
+    ASSERT_EQ(rig.view.finished.size(), 1u);
+    EXPECT_EQ(rig.view.finished[0].outcome, LinkOutcome::Success);
+}
+
+TEST_F(LinkControl, NegativePolarityPulsesTheOtherWay) {
+    rig.engine.SetProgramVersion(2, false);
+    rig.engine.Positive1Click(); // unchecks Positive, checks Negative, resets with level 0
+    EXPECT_FALSE(rig.engine.Screen().Positive1Checked);
+    EXPECT_FALSE(rig.engine.ResetLevel());
+    ASSERT_EQ(rig.port.dtr.size(), 1u);
+    EXPECT_TRUE(rig.port.dtr[0].level);
+    rig.clock.advance(1000);
+    EXPECT_FALSE(rig.port.dtr.back().level);
+}
+
+TEST_F(LinkControl, ModelsWithoutPolarityMenuRunAtLevelZero) {
+    rig.engine.SetProgramVersion(3, false);
+    EXPECT_FALSE(rig.engine.ResetLevel());
+    EXPECT_FALSE(rig.engine.Screen().ResetPolarityEnabled);
+    EXPECT_EQ(rig.engine.Screen().TitleText, "Kestrel Cedar v140904 ");
+    EXPECT_EQ(rig.engine.Screen().FlyCaption, "Kestrel Cedar");
+    rig.engine.Positive1Click(); // menu disabled: nothing happens
+    EXPECT_TRUE(rig.engine.Screen().Positive1Checked);
+    EXPECT_TRUE(rig.port.dtr.empty());
+}
+
+TEST_F(LinkControl, SplitAnnouncementIsDroppedAndTheWatchdogReportsResetFailure) {
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(S("B"));
+    EXPECT_TRUE(rig.engine.RxBuffer().empty());
+    rig.deliverNow(B({1}));
+    rig.clock.advance(1300);
+    EXPECT_TRUE(rig.prompter.asked.empty());
+    rig.clock.advance(100);
+    ASSERT_EQ(rig.prompter.asked.size(), 1u);
+    EXPECT_EQ(rig.prompter.asked[0].kind, MsgKind::Error);
+    EXPECT_EQ(rig.prompter.last(),
+              "Reset failed. Please check...\r\rCommunications port, currently [ COM 1 ]\r"
+              "Serial / USB switch\rBoard connections and power\rMode =  [ Birch-A ], make sure "
+              "this setting matches programmer board");
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_FALSE(rig.engine.ResetPending());
+    EXPECT_FALSE(rig.engine.Timer1Enabled());
+    EXPECT_EQ(rig.outcome(LinkOperation::Reset), LinkOutcome::NoAnswer);
+    EXPECT_NE(std::find(rig.view.statuses.begin(), rig.view.statuses.end(), "Reset error..."),
+              rig.view.statuses.end());
+}
+
+TEST_F(LinkControl, ResetFailureWithThePortClosedNamesNone) {
+    rig.engine.SetProgramVersion(4, false);
+    rig.engine.ResetProgrammer();
+    rig.port.open_ = false;
+    rig.clock.advance(2400);
+    EXPECT_EQ(rig.prompter.last(),
+              "Reset failed. Please check...\r\rCommunications port, currently [ None ]\r"
+              "Board connections and power\rMode =  [ Hazel ], make sure this setting matches "
+              "programmer board");
+}
+
+TEST_F(LinkControl, AnnouncementWithUnknownTypeGoesIdleSilently) {
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(B({'B', 7}));
+    EXPECT_EQ(rig.engine.State(), LinkState::Idle);
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+    EXPECT_TRUE(rig.prompter.asked.empty());
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Resetting Burnwell...");
+}
+
+TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(B({'B', 3}));
+    ASSERT_EQ(rig.prompter.asked.size(), 1u);
+    EXPECT_EQ(rig.prompter.asked[0].kind, MsgKind::Information);
+    EXPECT_EQ(rig.prompter.last(), "Program mode = Birch-A, connected board = Cedar.\r\rWill "
+                                   "attempt to match the board");
+    EXPECT_EQ(rig.engine.ProgrammerModel(), 3);
+    EXPECT_EQ(rig.engine.Screen().ProgrammerModel, 3);
+    EXPECT_FALSE(rig.engine.Screen().ResetPolarityEnabled);
+    EXPECT_FALSE(rig.engine.ResetLevel());
+    for (const char* call : {"DeselectChip", "ReloadChipList", "FileSaveQuery", "ResetCodeMemory"})
+        EXPECT_TRUE(rig.host.called(call)) << call;
+    // The new reset: DTR set for 1000 ms (level 0), then cleared.
+    EXPECT_TRUE(rig.port.dtr.back().level);
+    rig.clock.advance(1000);
+    EXPECT_FALSE(rig.port.dtr.back().level);
+    rig.deliverNow(B({'B', 3}));
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Cedar board connected");
+    ASSERT_EQ(rig.view.finished.size(), 1u);
+    EXPECT_EQ(rig.view.finished[0].outcome, LinkOutcome::Success);
+}
+
+TEST_F(LinkControl, QuickModePressesProgramOneSecondAfterTheMatch) {
+    rig.engine.Options().QuickMode = true;
+    rig.host.code.ROM.assign(32, 0x3FFF);
+    rig.host.code.ROM[0] = 0x2800;
+    rig.host.code.Fuse[0] = 0x3FF1;
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(B({'B', 1}));
+    rig.port.sent.clear();
+    rig.clock.advance(999);
+    EXPECT_TRUE(rig.port.sent.empty());
+    rig.clock.advance(1);
+    ASSERT_GE(rig.port.sent.size(), 2u);
+    EXPECT_EQ(rig.port.sent[0], 'P');
+    EXPECT_EQ(rig.port.sent[1], 3);
+    EXPECT_EQ(rig.engine.State(), LinkState::Params);
+}
+
+TEST_F(LinkControl, ProtocolQueryMatchesP018) {
+    struct Case {
+        std::string firmware;
+        std::string verdict;
+        LinkOutcome outcome;
+    };
+    for (const Case& c :
+         {Case{"P018", "System is matched.", LinkOutcome::Success},
+          Case{"P017",
+               "System missmatch.\r\rPlease use old Burnwell to update firmware to match new "
+               "Burnwell.",
+               LinkOutcome::Mismatch}}) {
+        Rig r;
+        r.connect();
+        r.engine.Version1Click();
+        EXPECT_EQ(r.port.sent, B({'P', 21}));
+        EXPECT_EQ(r.engine.State(), LinkState::ProtocolQuery);
+        r.deliverNow(S("P"));
+        r.deliverNow(S(c.firmware));
+        EXPECT_EQ(r.port.sent, B({'P', 21, 1}));
+        EXPECT_EQ(r.prompter.last(),
+                  "Burnwell: P018   Firmware: " + c.firmware + "\r\r" + c.verdict);
+        EXPECT_EQ(r.engine.State(), LinkState::AwaitQuit);
+        r.deliverNow(S("Q"));
+        EXPECT_EQ(r.engine.State(), LinkState::Idle);
+        EXPECT_EQ(r.engine.Screen().StatusLabel, "Ready");
+        EXPECT_EQ(r.outcome(LinkOperation::Protocol), c.outcome);
+    }
+}
+
+TEST_F(LinkControl, ProtocolQueryWithFourBytesWaitsForTheWatchdog) {
+    rig.connect();
+    rig.engine.Version1Click();
+    rig.deliverNow(S("P018"));
+    EXPECT_TRUE(rig.prompter.asked.empty());
+    rig.clock.advance(1400);
+    // The query does not clear the reset flag the announcement left set: the watchdog reports
+    // a reset failure.
+    EXPECT_EQ(rig.prompter.asked.at(0).text.substr(0, 30), "Reset failed. Please check...\r");
+    EXPECT_EQ(rig.outcome(LinkOperation::Protocol), LinkOutcome::NoAnswer);
+}
+
+TEST_F(LinkControl, StalledExchangeGetsTheProbe) {
+    rig.connect();
+    rig.engine.ReadButtClick();
+    rig.clock.advance(1400);
+    EXPECT_EQ(rig.port.sent.back(), '?');
+    EXPECT_EQ(rig.engine.State(), LinkState::Probe);
+    EXPECT_TRUE(rig.engine.ProbeSent());
+    EXPECT_FALSE(rig.engine.ResetPending());
+    EXPECT_EQ(rig.engine.WatchdogCount(), 10);
+    EXPECT_TRUE(rig.engine.Timer1Enabled());
+}
+
+TEST_F(LinkControl, ProbeAnsweredWithQuestionMarksReportsAFunctionError) {
+    rig.connect();
+    rig.engine.ReadButtClick();
+    rig.clock.advance(1400);
+    rig.deliverNow(S("??"));
+    EXPECT_EQ(rig.prompter.last(), "Received function not supported by this firmware version.");
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(rig.engine.State(), LinkState::Idle);
+    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::ProtocolError);
+}
+
+TEST_F(LinkControl, UnansweredProbeResetsTheBoard) {
+    rig.connect();
+    rig.engine.ReadButtClick();
+    rig.clock.advance(1400);
+    rig.clock.advance(300);
+    EXPECT_TRUE(rig.prompter.asked.empty());
+    rig.clock.advance(100);
+    EXPECT_EQ(rig.prompter.last(), "The board is not responding\r\rAbout to apply reset...");
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Resetting Burnwell...");
+    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::NoAnswer);
+    EXPECT_TRUE(rig.engine.ResetPending());
+}
+
+TEST_F(LinkControl, TurningThePortOnMatchesTheAnnouncement) {
+    rig.connect();
+    rig.engine.SerialOff1Click();
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &On");
+    EXPECT_FALSE(rig.engine.Screen().ComLabelEnabled);
+    rig.engine.SerialOff1Click();
+    EXPECT_TRUE(rig.port.isOpen());
+    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
+    EXPECT_TRUE(rig.engine.WaitPending());
+    rig.clock.advance(200);
+    ASSERT_EQ(rig.port.dtr.size(), 1u);
+    EXPECT_FALSE(rig.port.dtr[0].level);
+    rig.clock.advance(200);
+    ASSERT_EQ(rig.port.dtr.size(), 2u);
+    EXPECT_TRUE(rig.port.dtr[1].level);
+    EXPECT_EQ(rig.engine.State(), LinkState::PortOn);
+    EXPECT_TRUE(rig.engine.CommandsLocked());
+    rig.deliverNow(B({'B', 1}));
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+}
+
+TEST_F(LinkControl, PortDialogOpensTheNewPortWithoutAPulse) {
+    rig.connect();
+    rig.host.portEntered = 4;
+    rig.engine.Port1Click();
+    EXPECT_EQ(rig.host.portDialogShown, "1");
+    EXPECT_EQ(rig.port.openedNumber, 4);
+    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM 4");
+    rig.clock.advance(500);
+    ASSERT_EQ(rig.port.dtr.size(), 1u);
+    EXPECT_TRUE(rig.port.dtr[0].level);
+    EXPECT_TRUE(rig.engine.Timer1Enabled());
+    EXPECT_TRUE(rig.engine.CommandsLocked());
+    rig.deliverNow(B({'B', 1}));
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+}
+
+TEST_F(LinkControl, PortOutsideOneToNineFails) {
+    rig.engine.ActivateSerialPort(0);
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
+    EXPECT_FALSE(rig.engine.Screen().ComLabelHint);
+}
+
+TEST_F(LinkControl, GatingMessages) {
+    rig.connect();
+    rig.host.selected = false;
+    rig.port.open_ = false;
+    rig.engine.ProgButtClick();
+    ASSERT_EQ(rig.prompter.asked.size(), 1u);
+    EXPECT_EQ(rig.prompter.last(), "Please select a processor");
+    rig.engine.Reset1Click();
+    EXPECT_EQ(rig.prompter.last(), "COM port innactive, cannot execute selected function.");
+    EXPECT_EQ(rig.outcome(LinkOperation::Program), LinkOutcome::Refused);
+    EXPECT_EQ(rig.outcome(LinkOperation::Reset), LinkOutcome::Refused);
+}
+
+TEST_F(LinkControl, CommandsAreRefusedWhileLocked) {
+    rig.engine.ResetProgrammer();
+    rig.engine.ReadButtClick();
+    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::Refused);
+    EXPECT_TRUE(rig.prompter.asked.empty());
+}
+
+} // namespace
+} // namespace bw::test

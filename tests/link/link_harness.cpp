@@ -1,0 +1,237 @@
+#include "link_harness.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bw::test {
+
+Bytes B(std::initializer_list<int> values) {
+    Bytes out;
+    for (const int v : values)
+        out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+Bytes S(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string Hex(const Bytes& bytes) {
+    std::string out;
+    char buf[4];
+    for (const auto b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X ", b);
+        out += buf;
+    }
+    return out;
+}
+
+// --- clock ---
+
+Scheduler::TimerId FakeScheduler::singleShot(int milliseconds, std::function<void()> callback) {
+    const TimerId id = next_++;
+    timers_[id] = Timer{now_ + milliseconds, std::move(callback)};
+    return id;
+}
+
+void FakeScheduler::cancel(TimerId id) {
+    timers_.erase(id);
+}
+
+bool FakeScheduler::runNext(long limit) {
+    auto best = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (best == timers_.end() || it->second.due < best->second.due) best = it;
+    if (best == timers_.end() || best->second.due > limit) return false;
+    now_ = best->second.due;
+    auto fn = std::move(best->second.fn);
+    timers_.erase(best);
+    fn();
+    return true;
+}
+
+void FakeScheduler::advance(long milliseconds) {
+    const long end = now_ + milliseconds;
+    while (runNext(end)) {
+    }
+    now_ = end;
+}
+
+// --- port ---
+
+bool FakePort::open(int portNumber) {
+    openedNumber = portNumber;
+    open_ = openSucceeds;
+    return open_;
+}
+
+void FakePort::send(const std::uint8_t* data, std::size_t size) {
+    if (!open_) return;
+    const Bytes bytes(data, data + size);
+    sent.insert(sent.end(), bytes.begin(), bytes.end());
+    if (peer) peer->hostBytes(bytes);
+}
+
+void FakePort::setDtr(bool on) {
+    dtr.push_back({clock_.now(), on});
+    if (peer) peer->setDtr(on);
+}
+
+// --- prompter, host ---
+
+MsgAnswer ScriptedPrompter::ask(MsgKind kind, const std::string& text, MsgButtons buttons) {
+    asked.push_back({kind, text, buttons});
+    if (onAsk) onAsk();
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    if (answers.empty()) return MsgAnswer::Yes;
+    const MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+bool TestHost::called(const std::string& name) const {
+    return std::find(calls.begin(), calls.end(), name) != calls.end();
+}
+
+// --- scripted peer ---
+
+void ScriptedPeer::hostBytes(const Bytes& bytes) {
+    pendingHost.insert(pendingHost.end(), bytes.begin(), bytes.end());
+    while (!steps.empty() && pendingHost.size() >= steps.front().expect.size()) {
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        const Bytes got(pendingHost.begin(),
+                        pendingHost.begin() + static_cast<std::ptrdiff_t>(step.expect.size()));
+        pendingHost.erase(pendingHost.begin(),
+                          pendingHost.begin() + static_cast<std::ptrdiff_t>(step.expect.size()));
+        if (got != step.expect && failure.empty())
+            failure = "expected " + Hex(step.expect) + "got " + Hex(got);
+        for (auto& r : step.replies)
+            if (!r.empty()) incoming->push_back(r);
+    }
+    if (steps.empty() && !pendingHost.empty() && failure.empty())
+        failure = "unexpected host bytes " + Hex(pendingHost);
+}
+
+// --- rig ---
+
+Rig::Rig() {
+    host.chip = SmallFlash14();
+}
+
+void Rig::deliver() {
+    while (!incoming.empty()) {
+        const Bytes next = std::move(incoming.front());
+        incoming.pop_front();
+        engine.Serial1RxData(next.data(), next.size());
+    }
+}
+
+void Rig::run(long ms) {
+    const long end = clock.now() + ms;
+    for (;;) {
+        deliver();
+        if (!clock.runNext(end)) break;
+    }
+    deliver();
+    clock.advance(end - clock.now());
+}
+
+void Rig::connect(int model) {
+    engine.SetProgramVersion(model, false);
+    engine.ActivateSerialPort(1);
+    engine.ResetProgrammer();
+    clock.advance(1000);
+    deliverNow(B({'B', model}));
+    port.sent.clear();
+    port.dtr.clear();
+    view.statuses.clear();
+    view.finished.clear();
+    prompter.asked.clear();
+}
+
+int Rig::finishedCount(LinkOperation op) const {
+    return static_cast<int>(std::count_if(view.finished.begin(), view.finished.end(),
+                                          [op](const FinishedOp& f) { return f.op == op; }));
+}
+
+std::optional<LinkOutcome> Rig::outcome(LinkOperation op) const {
+    for (auto it = view.finished.rbegin(); it != view.finished.rend(); ++it)
+        if (it->op == op) return it->outcome;
+    return std::nullopt;
+}
+
+// --- chips ---
+
+ChipRecord SmallFlash14(int romWords, int eepromBytes) {
+    ChipRecord c;
+    c.Name = "16F84A";
+    c.CoreType = CoreTypeCode::BIT14_A;
+    c.WordMask = 0x3FFF;
+    c.ROMsize = romWords;
+    c.EEPROMsize = eepromBytes;
+    c.FlashChip = true;
+    c.FuseCount = 1;
+    c.FUSEblank = {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    c.ChipID = 0x0560;
+    c.PowerSequence = 2;
+    c.ProgramDelay = 10;
+    c.EraseMode = 1;
+    c.ProgramTries = 1;
+    c.OverProgram = 0;
+    return c;
+}
+
+ChipRecord Chip16Bit(int romWords, int eepromBytes) {
+    ChipRecord c;
+    c.Name = "18F252";
+    c.CoreType = CoreTypeCode::BIT16_A;
+    c.WordMask = 0xFFFF;
+    c.ROMsize = romWords;
+    c.EEPROMsize = eepromBytes;
+    c.FlashChip = true;
+    c.FuseCount = 7;
+    c.FUSEblank = {0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F};
+    c.ChipID = 0x0420;
+    c.PowerSequence = 4;
+    return c;
+}
+
+ChipRecord Chip12Bit(int romWords) {
+    ChipRecord c;
+    c.Name = "12C508A";
+    c.CoreType = CoreTypeCode::BIT12_A;
+    c.WordMask = 0xFFF;
+    c.ROMsize = romWords;
+    c.FuseCount = 1;
+    c.FUSEblank = {0xFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    c.CALword = true;
+    c.ChipFlags = 1;
+    return c;
+}
+
+Bytes ConfigReply(int chipIdWord, const std::string& id, std::initializer_list<int> fuses,
+                  int calWord) {
+    Bytes r{'C', static_cast<std::uint8_t>(chipIdWord & 0xFF),
+            static_cast<std::uint8_t>(chipIdWord >> 8)};
+    for (std::size_t i = 0; i < 8; ++i) {
+        const char c = i < id.size() ? id[i] : 'F';
+        r.push_back(static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10));
+    }
+    std::vector<int> f(fuses);
+    f.resize(7, 0xFFFF);
+    for (const int w : f) {
+        r.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        r.push_back(static_cast<std::uint8_t>(w >> 8 & 0xFF));
+    }
+    r.push_back(static_cast<std::uint8_t>(calWord & 0xFF));
+    r.push_back(static_cast<std::uint8_t>(calWord >> 8 & 0xFF));
+    return r;
+}
+
+} // namespace bw::test

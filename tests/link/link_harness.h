@@ -1,0 +1,224 @@
+#pragma once
+// A deterministic harness for the protocol engine: a fake clock, a port that hands what the
+// engine sends to a peer, and a peer whose replies arrive as the engine's next receive events.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/link_engine.h"
+
+namespace bw::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes B(std::initializer_list<int> values);
+Bytes S(const std::string& text);
+Bytes operator+(Bytes a, const Bytes& b);
+std::string Hex(const Bytes& bytes);
+
+class FakeScheduler : public Scheduler {
+  public:
+    TimerId singleShot(int milliseconds, std::function<void()> callback) override;
+    void cancel(TimerId id) override;
+    // Runs every timer due up to now + ms, in order; now ends at now + ms.
+    void advance(long milliseconds);
+    // Runs the earliest timer if it is due by `limit`; false if none.
+    bool runNext(long limit);
+    long now() const { return now_; }
+    bool pending() const { return !timers_.empty(); }
+
+  private:
+    struct Timer {
+        long due;
+        std::function<void()> fn;
+    };
+    long now_ = 0;
+    TimerId next_ = 1;
+    std::map<TimerId, Timer> timers_;
+};
+
+// Something at the far end of the serial line.
+class Peer {
+  public:
+    virtual ~Peer() = default;
+    virtual void hostBytes(const Bytes& bytes) = 0;
+    virtual void setDtr(bool) {}
+};
+
+struct DtrChange {
+    long time;
+    bool level;
+};
+
+class FakePort : public LinkPort {
+  public:
+    explicit FakePort(FakeScheduler& clock) : clock_(clock) {}
+    bool open(int portNumber) override;
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void send(const std::uint8_t* data, std::size_t size) override;
+    void setDtr(bool on) override;
+    void setRts(bool) override {}
+    void purgeReceive() override { ++purges; }
+
+    bool openSucceeds = true;
+    bool open_ = false;
+    int openedNumber = 0;
+    Bytes sent;
+    std::vector<DtrChange> dtr;
+    int purges = 0;
+    Peer* peer = nullptr;
+
+  private:
+    FakeScheduler& clock_;
+};
+
+struct Question {
+    MsgKind kind;
+    std::string text;
+    MsgButtons buttons;
+};
+
+class ScriptedPrompter : public Prompter {
+  public:
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
+    // Answers for the next questions (Yes/No/Cancel boxes); Yes when the list runs out.
+    std::deque<MsgAnswer> answers;
+    std::vector<Question> asked;
+    std::function<void()> onAsk; // runs inside the question, e.g. to deliver bytes meanwhile
+    std::string last() const { return asked.empty() ? std::string() : asked.back().text; }
+};
+
+struct FinishedOp {
+    LinkOperation op;
+    LinkOutcome outcome;
+};
+
+class RecordingView : public LinkView {
+  public:
+    void StatusChanged(const std::string& text) override { statuses.push_back(text); }
+    void ProgressChanged(const ProgressBar& bar) override { progress.push_back(bar); }
+    void Finished(LinkOperation op, LinkOutcome outcome) override {
+        finished.push_back({op, outcome});
+    }
+    std::vector<std::string> statuses;
+    std::vector<ProgressBar> progress;
+    std::vector<FinishedOp> finished;
+};
+
+class TestHost : public LinkHost {
+  public:
+    const ChipRecord* SelectedChip() override { return selected ? &chip : nullptr; }
+    CodeMemory& Code() override { return code; }
+    void DeselectChip() override { calls.push_back("DeselectChip"); }
+    void ReloadChipList() override { calls.push_back("ReloadChipList"); }
+    void FileSaveQuery() override { calls.push_back("FileSaveQuery"); }
+    void ResetCodeMemory() override {
+        calls.push_back("ResetCodeMemory");
+        LinkHost::ResetCodeMemory();
+    }
+    bool LoadMultipleHexFiles() override {
+        calls.push_back("LoadMultipleHexFiles");
+        return reloadSucceeds;
+    }
+    bool CheckOscalValue() override { return oscalOk; }
+    void OpenFuseEditor() override { calls.push_back("OpenFuseEditor"); }
+    void SaveFile() override { calls.push_back("SaveFile"); }
+    bool CalibrationCheck(const std::uint8_t*) override {
+        calls.push_back("CalibrationCheck");
+        return calibrationGoesOn;
+    }
+    void UpdateFuses(bool sixteen) override {
+        calls.push_back(sixteen ? "UpdateFuses16" : "UpdateFuses1214");
+    }
+    void CreateCodeData() override { calls.push_back("CreateCodeData"); }
+    void CalibrationReadResult(const std::string& oscal, const std::string& bandgap) override {
+        calOscal = oscal;
+        calBandgap = bandgap;
+    }
+    std::optional<EraseChoice> EraseDialog() override { return eraseChoice; }
+    std::optional<int> PortDialog(const std::string& current) override {
+        portDialogShown = current;
+        return portEntered;
+    }
+    bool DebugDialog(std::string& text) override {
+        text = debugText;
+        return debugOk;
+    }
+    void CloseMainWindow() override { ++closed; }
+    bool called(const std::string& name) const;
+
+    ChipRecord chip;
+    bool selected = true;
+    CodeMemory code;
+    bool reloadSucceeds = true;
+    bool oscalOk = true;
+    bool calibrationGoesOn = true;
+    std::optional<EraseChoice> eraseChoice = EraseChoice::EraseCheck;
+    std::optional<int> portEntered;
+    std::string portDialogShown;
+    std::string debugText = "0000";
+    bool debugOk = true;
+    std::string calOscal, calBandgap;
+    int closed = 0;
+    std::vector<std::string> calls;
+};
+
+// Expected host bytes -> canned reply, in order. Bytes the script does not expect are recorded
+// as a failure.
+class ScriptedPeer : public Peer {
+  public:
+    struct Step {
+        Bytes expect;
+        std::vector<Bytes> replies; // each one receive event
+    };
+    void hostBytes(const Bytes& bytes) override;
+    void expect(Bytes host, Bytes reply) { steps.push_back({std::move(host), {std::move(reply)}}); }
+    void expectSplit(Bytes host, std::vector<Bytes> replies) {
+        steps.push_back({std::move(host), std::move(replies)});
+    }
+    bool done() const { return steps.empty() && pendingHost.empty(); }
+
+    std::deque<Step> steps;
+    Bytes pendingHost;
+    std::string failure;
+    std::deque<Bytes>* incoming = nullptr;
+};
+
+// Engine, fakes and a peer wired together.
+struct Rig {
+    Rig();
+    // Delivers queued replies and runs timers for `ms` of fake time.
+    void run(long ms = 5000);
+    // Delivers queued replies without moving the clock.
+    void deliver();
+    void deliverNow(const Bytes& bytes) { engine.Serial1RxData(bytes.data(), bytes.size()); }
+    // Opens the port and completes a reset with the board's announcement.
+    void connect(int model = 1);
+    int finishedCount(LinkOperation op) const;
+    std::optional<LinkOutcome> outcome(LinkOperation op) const; // the last one
+
+    FakeScheduler clock;
+    FakePort port{clock};
+    RecordingView view;
+    ScriptedPrompter prompter;
+    TestHost host;
+    std::deque<Bytes> incoming;
+    LinkEngine engine{port, clock, view, prompter, host};
+};
+
+// A 14-bit flash chip with EEPROM, small enough for byte-level tests.
+ChipRecord SmallFlash14(int romWords = 32, int eepromBytes = 16);
+ChipRecord Chip16Bit(int romWords = 32, int eepromBytes = 16);
+ChipRecord Chip12Bit(int romWords = 32);
+
+// The 27-byte reply to command 13.
+Bytes ConfigReply(int chipIdWord, const std::string& id, std::initializer_list<int> fuses,
+                  int calWord = 0x3FFF);
+
+} // namespace bw::test
