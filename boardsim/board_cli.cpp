@@ -1,0 +1,167 @@
+#include "boardsim/board_cli.h"
+
+#include <cstdlib>
+
+namespace bw::sim {
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+bool Number(const std::string& text, long long lo, long long hi, int& out, int base = 0) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, base);
+    if (!end || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool CoreByName(const std::string& text, CoreTypeCode& out) {
+    static const char* const kNames[] = {"BIT16_C", "BIT16_A", "BIT16_B", "BIT14_G", "BIT12_A",
+                                         "BIT14_A", "BIT14_B", "BIT14_C", "BIT14_D", "BIT14_E",
+                                         "BIT14_F", "BIT12_B", "BIT14_H"};
+    int code = -1;
+    for (int i = 0; i < 13; ++i)
+        if (text == kNames[i]) code = i;
+    if (code < 0 && !Number(text, 0, 12, code, 10)) return false;
+    out = static_cast<CoreTypeCode>(code);
+    return true;
+}
+
+// "3FFF", "3FFF3FFF" (groups of four digits, as the chip file writes them) or "3FFF,3FFF".
+bool FuseBlank(std::string text, ChipShape& shape) {
+    std::string digits;
+    for (char c : text)
+        if (c != ',') digits += c;
+    if (digits.empty() || digits.size() % 4 != 0 || digits.size() > 4 * kMaxFuseWords) return false;
+    shape.fuseBlank.fill(0xFFFF);
+    for (std::size_t g = 0; g < digits.size() / 4; ++g)
+        if (!Number(digits.substr(4 * g, 4), 0, 0xFFFF, shape.fuseBlank[g], 16)) return false;
+    shape.fuseCount = static_cast<int>(digits.size() / 4);
+    return true;
+}
+
+} // namespace
+
+std::string BoardCommandLineHelp() {
+    return "usage: burnwell-boardsim [options]\n"
+           "  --port N          RFC 2217 on 127.0.0.1:N (0: any free port, the default)\n"
+           "  --pty             serve on a pseudo-terminal instead (no modem lines: the board\n"
+           "                    announces itself 1.1 s after a host opens the terminal)\n"
+           "  --announce-ms N   that delay in milliseconds\n"
+           "  --type N          board type 0 Alder, 1 Birch-A, 2 Birch-BC, 3 Cedar, 4 Hazel,\n"
+           "                    5 Rowan (default 1)\n"
+           "  --negative        Birch boards: negative reset polarity (DTR set holds in reset)\n"
+           "  --pace            carry bytes at the real line rate (1920 bytes per second)\n"
+           "  --fault SPEC      inject a fault, e.g. silence,cmd=13 split,count=2 romfail,addr=9\n"
+           "                    devid,value=0x0540 typex oldfw garbage,p=0.1 join calfail bgfail\n"
+           "  --seed N          seed of the fault decisions (default 1)\n"
+           "  --hex FILE        load the chip from an Intel HEX file\n"
+           "  --dump FILE       write the chip as an Intel HEX file on exit\n"
+           "  --no-chip         start with an empty socket\n"
+           "  --auto-chip N     the chip comes and goes by itself after N ticks of 10 ms while\n"
+           "                    the board waits for it (auto program)\n"
+           "  --stream-chunk N  bytes per chunk of a ROM or EEPROM read (default 64)\n"
+           "chip shape (default: 14-bit flash chip, 1024 words, 64 EEPROM bytes):\n"
+           "  --core NAME|N     core type, BIT14_A or 5 and so on\n"
+           "  --rom N --eeprom N  sizes in words and bytes\n"
+           "  --fuseblank HEX   erased fuse words, groups of 4 digits (3FFF or 3FFF3FFF)\n"
+           "  --eprom           not a flash chip (cells only clear bits; erase does nothing)\n"
+           "  --calword         the chip holds an OSCAL word  --oscal HEX (default 80)\n"
+           "  --bandgap         the chip holds band-gap bits  --bandgap-bits N (0..3, default 2)\n"
+           "  --cpwarn          code protection survives erase   --protected  start protected\n"
+           "  --chipid HEX      device ID (bits 5..13)   --revision N (0..31)\n";
+}
+
+std::optional<BoardSetup> ParseBoardCommandLine(const std::vector<std::string>& args,
+                                                std::string* error) {
+    BoardSetup s;
+    ChipShape& chip = s.board.chip;
+    bool startProtected = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return Fail(error, a + " needs a value");
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        bool ok = true;
+        if (a == "--help" || a == "-h") {
+            s.help = true;
+        } else if (a == "--pty") {
+            s.pty = true;
+        } else if (a == "--pace") {
+            s.serve.pace = true;
+        } else if (a == "--negative") {
+            s.board.positiveReset = false;
+        } else if (a == "--no-chip") {
+            s.board.chipInserted = false;
+        } else if (a == "--eprom") {
+            chip.flash = false;
+        } else if (a == "--calword") {
+            chip.calWord = true;
+        } else if (a == "--bandgap") {
+            chip.bandGap = true;
+        } else if (a == "--cpwarn") {
+            chip.cpWarn = true;
+        } else if (a == "--protected") {
+            startProtected = true;
+        } else if (a == "--port") {
+            ok = value(v) && Number(v, 0, 65535, s.serve.port, 10);
+        } else if (a == "--type") {
+            ok = value(v) && Number(v, 0, 5, s.board.boardType, 10);
+        } else if (a == "--seed") {
+            int seed = 0;
+            ok = value(v) && Number(v, 0, 0x7FFFFFFF, seed, 10);
+            s.board.faults.seed = static_cast<std::uint64_t>(seed);
+        } else if (a == "--fault") {
+            if (!value(v)) return std::nullopt;
+            auto f = ParseFault(v, error);
+            if (!f) return std::nullopt;
+            s.board.faults.faults.push_back(*f);
+        } else if (a == "--hex") {
+            ok = value(s.hexIn);
+        } else if (a == "--dump") {
+            ok = value(s.hexOut);
+        } else if (a == "--auto-chip") {
+            ok = value(v) && Number(v, 0, 1000000, s.board.autoChipPolls, 10);
+        } else if (a == "--announce-ms") {
+            ok = value(v) && Number(v, 0, 600000, s.serve.ptyAnnounceMs, 10);
+        } else if (a == "--stream-chunk") {
+            ok = value(v) && Number(v, 1, 1 << 20, s.board.streamChunk, 10);
+        } else if (a == "--core") {
+            ok = value(v) && CoreByName(v, chip.core);
+        } else if (a == "--rom") {
+            ok = value(v) && Number(v, 0, 1 << 20, chip.romWords, 10);
+        } else if (a == "--eeprom") {
+            ok = value(v) && Number(v, 0, 1 << 16, chip.eepromBytes, 10);
+        } else if (a == "--fuseblank") {
+            ok = value(v) && FuseBlank(v, chip);
+        } else if (a == "--oscal") {
+            ok = value(v) && Number(v, 0, 0xFF, chip.oscal, 16);
+        } else if (a == "--bandgap-bits") {
+            ok = value(v) && Number(v, 0, 3, chip.bandGapBits, 10);
+        } else if (a == "--chipid") {
+            ok = value(v) && Number(v, 0, 0xFFFF, chip.deviceId, 16);
+        } else if (a == "--revision") {
+            ok = value(v) && Number(v, 0, 31, chip.revision, 10);
+        } else {
+            Fail(error, "unknown option " + a);
+            return std::nullopt;
+        }
+        if (!ok) {
+            if (error && error->empty())
+                *error = "bad value for " + a + (v.empty() ? "" : ": " + v);
+            return std::nullopt;
+        }
+    }
+    if (chip.deviceId != 0xFFFF) chip.deviceId &= 0x3FE0;
+    s.startProtected = startProtected;
+    return s;
+}
+
+} // namespace bw::sim

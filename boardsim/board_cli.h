@@ -1,0 +1,28 @@
+#pragma once
+// The command line of burnwell-boardsim, parsed into board and server options.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "boardsim/board.h"
+#include "boardsim/serve.h"
+
+namespace bw::sim {
+
+struct BoardSetup {
+    BoardOptions board;
+    ServeOptions serve;
+    bool pty = false;
+    bool help = false;
+    bool startProtected = false; // --protected: the chip starts code-protected
+    std::string hexIn;           // --hex: loaded into the chip at start
+    std::string hexOut;          // --dump: the chip written here on exit
+};
+
+// nullopt with a reason in *error for an unknown option or a bad value.
+std::optional<BoardSetup> ParseBoardCommandLine(const std::vector<std::string>& args,
+                                                std::string* error);
+std::string BoardCommandLineHelp();
+
+} // namespace bw::sim
