@@ -23,8 +23,9 @@ Bytes Negotiation(std::uint8_t verb, std::uint8_t option) {
 }
 
 Bytes Subnegotiation(std::uint8_t option, const Bytes& payload) {
-    Bytes out{kIAC, kSB};
-    AppendEscaped(out, &option, 1);
+    // The option code is a code, not data: it goes out as it is (option 255 included), the way
+    // the decoder takes it.
+    Bytes out{kIAC, kSB, option};
     AppendEscaped(out, payload.data(), payload.size());
     out.push_back(kIAC);
     out.push_back(kSE);

@@ -87,6 +87,18 @@ TEST(TelnetCodec, BrokenSubnegotiationResynchronises) {
     EXPECT_EQ(items[1].bytes, Bytes{'x'});
 }
 
+TEST(TelnetCodec, SubnegotiationOfOption255DecodesAsWritten) {
+    // Found by fuzz_telnet: the option code was written escaped (IAC IAC) but read as one byte,
+    // so the escape's second IAC ended the payload early and the SB was lost.
+    const Bytes wire = Subnegotiation(255, {1, 255, 2});
+    EXPECT_EQ(wire, (Bytes{255, 250, 255, 1, 255, 255, 2, 255, 240}));
+    const std::vector<Item> items = Merged(DecodeInPieces(wire, 1));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, Kind::Subnegotiation);
+    EXPECT_EQ(items[0].option, 255);
+    EXPECT_EQ(items[0].bytes, (Bytes{1, 255, 2}));
+}
+
 TEST(TelnetCodec, EndlessSubnegotiationStaysBounded) {
     Decoder d;
     std::vector<Item> items;
