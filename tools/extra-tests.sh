@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test stages after the main CTest run: the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), and the serial-port tests under ThreadSanitizer.
-# BW_SKIP_SANITIZERS=1 skips them (for a quick local run).
+# Last, every libFuzzer harness for FUZZ_SECONDS (60) each.
+# BW_SKIP_SANITIZERS=1 skips them all (for a quick local run).
 set -eu
 [ "${BW_SKIP_SANITIZERS:-0}" = 1 ] && { echo "sanitizer stages skipped"; exit 0; }
 jobs=${JOBS:-2}
@@ -24,3 +25,6 @@ if [ -d "$src/tests/serial" ]; then
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$src/tools/tsan.supp"
     "$src/build-tsan/tests/serial_tests"
 fi
+
+echo "== libFuzzer harnesses (${FUZZ_SECONDS:-60} s each)"
+bash "$src/tools/run-fuzz.sh"
