@@ -176,6 +176,39 @@ std::vector<Script> Scripts() {
           {B({23}), B({0xEF, 0x00, 0xF0, 0x01})},
           {B({22, 0xF0, 0x02, 0x00}), B({'N'})}}});
 
+    // The bytes of a whole programming run as the host drives a 14-bit chip.
+    const Bytes eeprom = Cat(B({0x10, 0x20}), Bytes(62, 0xFF));
+    const std::array<int, 7> programmed{0x3FF1, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    s.push_back(
+        {"programming run of a 14-bit chip",
+         Harness::Running(f14),
+         {{ParameterBlock(f14), B({'P', 'I'})},
+          {B({20}), B({kBirchA})},
+          {B({4}), B({'V'})},
+          {B({13}), Config(0x0567, kBlankId, blank14, 0x3FFF)},
+          {B({5}), B({'v'})},
+          {B({4}), B({'V'})},
+          {B({15, 0x3F}), B({'B', 'B', 'B', 'Y'})},
+          {B({6}), B({'V'})},
+          {B({16}), B({'Y'})},
+          {B({5}), B({'v'})},
+          {B({4}), B({'V'})},
+          {B({7, 0x00, 0x20}), B({'Y'})},
+          {Repeat(Word(0x2805), 16), B({'Y'})},
+          {Repeat(Word(0x0000), 16), B({'P'})},
+          {B({6}), B({'V'})},
+          {B({8, 0x00, 0x02}), B({'Y'})},
+          {B({0x10, 0x20}), B({'P'})},
+          {B({6}), B({'V'})},
+          {B({12}), eeprom},
+          {B({6}), B({'V'})},
+          {Command9({1, 2, 3, 4, 15, 15, 15, 15}, programmed), B({'Y'})},
+          {B({5}), B({'v'})},
+          {B({4}), B({'V'})},
+          {B({13}), Config(0x0567, {1, 2, 3, 4, 0xFF, 0xFF, 0xFF, 0xFF}, programmed, 0x3FFF)},
+          {B({5}), B({'v'})},
+          {B({1}), B({'Q'})}}});
+
     s.push_back({"debug vector of a 14-bit chip is refused",
                  Harness::Running(f14),
                  {{ParameterBlock(f14), B({'P', 'I'})}, {B({22, 0xF0, 0x01, 0x00}), B({'N'})}}});
