@@ -120,7 +120,9 @@ void ScriptedPeer::hostBytes(const Bytes& bytes) {
 
 // --- rig ---
 
-Rig::Rig() {
+Rig::Rig(const HostFactory& makeHost)
+    : hostStorage(makeHost ? makeHost(prompter) : std::make_unique<TestHost>()),
+      host(*hostStorage) {
     host.chip = SmallFlash14();
 }
 
@@ -140,6 +142,19 @@ void Rig::run(long ms) {
     }
     deliver();
     clock.advance(end - clock.now());
+}
+
+bool Rig::runUntilFinished(LinkOperation op, long ms) {
+    const int before = finishedCount(op);
+    for (long t = 0; t < ms; t += 10) {
+        deliver();
+        if (poll) poll();
+        deliver();
+        if (finishedCount(op) > before) return true;
+        clock.advance(10);
+    }
+    deliver();
+    return finishedCount(op) > before;
 }
 
 void Rig::connect(int model) {

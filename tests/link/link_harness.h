@@ -136,7 +136,10 @@ class TestHost : public LinkHost {
     void UpdateFuses(bool sixteen) override {
         calls.push_back(sixteen ? "UpdateFuses16" : "UpdateFuses1214");
     }
-    void CreateCodeData() override { calls.push_back("CreateCodeData"); }
+    void CreateCodeData() override {
+        calls.push_back("CreateCodeData");
+        LinkHost::CreateCodeData();
+    }
     void CalibrationReadResult(const std::string& oscal, const std::string& bandgap) override {
         calOscal = oscal;
         calBandgap = bandgap;
@@ -192,12 +195,18 @@ class ScriptedPeer : public Peer {
 
 // Engine, fakes and a peer wired together.
 struct Rig {
-    Rig();
+    using HostFactory = std::function<std::unique_ptr<TestHost>(Prompter&)>;
+    explicit Rig(const HostFactory& makeHost = nullptr);
     // Delivers queued replies and runs timers for `ms` of fake time.
     void run(long ms = 5000);
     // Delivers queued replies without moving the clock.
     void deliver();
     void deliverNow(const Bytes& bytes) { engine.Serial1RxData(bytes.data(), bytes.size()); }
+    // Delivers, polls and runs timers in 10 ms steps until `op` finishes or `ms` pass; true when
+    // it finished.
+    bool runUntilFinished(LinkOperation op, long ms = 60000);
+    // Called every 10 ms step of runUntilFinished, e.g. to let a stand-in board's time pass.
+    std::function<void()> poll;
     // Opens the port and completes a reset with the board's announcement.
     void connect(int model = 1);
     int finishedCount(LinkOperation op) const;
@@ -207,7 +216,8 @@ struct Rig {
     FakePort port{clock};
     RecordingView view;
     ScriptedPrompter prompter;
-    TestHost host;
+    std::unique_ptr<TestHost> hostStorage;
+    TestHost& host;
     std::deque<Bytes> incoming;
     LinkEngine engine{port, clock, view, prompter, host};
 };
