@@ -1,0 +1,298 @@
+// Failure reactions and the smaller operations against the stand-in board.
+
+#include <gtest/gtest.h>
+
+#include "board_rig.h"
+#include "common/hex_text.h"
+
+namespace bw::test {
+namespace {
+
+ChipRecord Flash14(int rom = 256, int eeprom = 64) {
+    ChipRecord c = SmallFlash14(rom, eeprom);
+    return c;
+}
+
+sim::BoardOptions WithFault(const ChipRecord& chip, sim::Fault fault, int revision = 0) {
+    sim::BoardOptions o = sim::BoardOptions::ForRecord(chip, 1, revision);
+    o.faults.faults.push_back(fault);
+    return o;
+}
+
+void Fill(CodeMemory& code, const ChipRecord& chip) {
+    code.ROM.assign(static_cast<std::size_t>(chip.ROMsize),
+                    static_cast<std::uint16_t>(chip.WordMask));
+    for (int i = 0; i < chip.ROMsize / 2; ++i)
+        code.ROM[static_cast<std::size_t>(i)] =
+            static_cast<std::uint16_t>((0x1000 + i * 37) & chip.WordMask);
+    code.EEPROM.assign(static_cast<std::size_t>(chip.EEPROMsize), 0x5A);
+    code.IdText = chip.WordMask == 0xFFFF ? "00000001" : "0001";
+    code.Fuse = chip.FUSEblank;
+    code.Fuse[0] = chip.FUSEblank[0] & ~0x0F;
+}
+
+bool Said(const Rig& rig, const std::string& text) {
+    for (const auto& q : rig.prompter.asked)
+        if (q.text == text) return true;
+    return false;
+}
+
+bool StatusShown(const Rig& rig, const std::string& text) {
+    return std::find(rig.view.statuses.begin(), rig.view.statuses.end(), text) !=
+           rig.view.statuses.end();
+}
+
+TEST(BoardFailures, TypeXReplyIsFollowedByP) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::TypeX, .command = 20}));
+    ASSERT_TRUE(r.connect());
+    Fill(r.code(), chip);
+    r.engine().ProgButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Program));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Success);
+}
+
+TEST(BoardFailures, BoardModelDiffersDuringAnOperation) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    r.engine().SetProgramVersion(2, false);
+    r.engine().ReadButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::Mismatch);
+    EXPECT_TRUE(Said(r.rig,
+                     "You are trying to connect to [ Birch-BC ]\r\rPlease select [ Birch-A ] "
+                     "to match your programmer board."));
+    EXPECT_EQ(r.engine().State(), LinkState::Idle);
+}
+
+TEST(BoardFailures, WrongDeviceIdAnsweredNoEndsTheExchange) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::WrongDeviceId, .value = 0x0A00}));
+    ASSERT_TRUE(r.connect());
+    r.rig.prompter.answers = {MsgAnswer::No};
+    r.engine().ReadButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::Refused);
+    EXPECT_EQ(r.rig.prompter.last(),
+              "The programmer does not recognise the [16F84A] processor\r\rContinue anyway?");
+    EXPECT_TRUE(StatusShown(r.rig, "Confirming..."));
+    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
+    EXPECT_TRUE(r.code().ROM.empty());
+}
+
+TEST(BoardFailures, WrongDeviceIdAnsweredYesGoesOn) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::WrongDeviceId, .value = 0x0A00}));
+    ASSERT_TRUE(r.connect());
+    r.rig.prompter.answers = {MsgAnswer::Yes};
+    r.engine().ReadButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::Success);
+    EXPECT_EQ(r.code().ROM.size(), 256u);
+}
+
+TEST(BoardFailures, FailedRomWordIsReported) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::FailRomWord, .address = 9}));
+    ASSERT_TRUE(r.connect());
+    Fill(r.code(), chip);
+    r.engine().ProgButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Program));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Mismatch);
+    EXPECT_EQ(r.rig.prompter.last(), "ROM programming error at address 0x0009\r\rGood  0x" +
+                                         MyIntToHex(r.code().ROM[9], 4) + "\rBad 0x3FFF");
+    EXPECT_TRUE(StatusShown(r.rig, "Programming error..."));
+    EXPECT_EQ(r.engine().State(), LinkState::Idle);
+}
+
+TEST(BoardFailures, SilenceLeadsToTheProbeAndABoardReset) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::Silence, .command = 11}));
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read, 10000));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::NoAnswer);
+    EXPECT_EQ(r.rig.prompter.last(), "The board is not responding\r\rAbout to apply reset...");
+    // The reset brings the board back.
+    ASSERT_TRUE(r.run(LinkOperation::Reset, 5000));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Reset), LinkOutcome::Success);
+    EXPECT_EQ(r.engine().Screen().StatusLabel, "Birch-A board connected");
+}
+
+TEST(BoardFailures, OldFirmwareAnswersTheProbeWithQuestionMarks) {
+    ChipRecord chip = Chip16Bit(256, 64);
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::OldFirmware, .command = 23}));
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadDebugClick();
+    ASSERT_TRUE(r.run(LinkOperation::DebugRead, 10000));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::DebugRead), LinkOutcome::ProtocolError);
+    EXPECT_EQ(r.rig.prompter.last(), "Received function not supported by this firmware version.");
+    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
+}
+
+TEST(BoardFailures, SplitAndJoinedRepliesChangeNothing) {
+    for (const sim::FaultKind kind : {sim::FaultKind::Split, sim::FaultKind::Join}) {
+        ChipRecord chip = Chip16Bit(512, 64);
+        BoardRig r(chip, WithFault(chip, {.kind = kind, .count = 5}));
+        ASSERT_TRUE(r.connect());
+        Fill(r.code(), chip);
+        r.engine().ProgButtClick();
+        ASSERT_TRUE(r.run(LinkOperation::Program));
+        EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Success)
+            << r.rig.prompter.last();
+        r.engine().VerfButtClick();
+        ASSERT_TRUE(r.run(LinkOperation::Verify));
+        EXPECT_EQ(r.rig.outcome(LinkOperation::Verify), LinkOutcome::Success)
+            << r.rig.prompter.last();
+    }
+}
+
+TEST(BoardFailures, GarbageIsAReceiveError) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::Garbage, .command = 4}));
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read, 10000));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::ProtocolError);
+    EXPECT_EQ(r.rig.prompter.last(), "Received data error.\r\rAbout to apply reset...");
+    EXPECT_EQ(r.engine().Screen().StatusLabel, "Resetting Burnwell...");
+}
+
+TEST(BoardFailures, ReceiveErrorInQuickModeClosesWithoutAMessage) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::Garbage, .command = 4}));
+    ASSERT_TRUE(r.connect());
+    r.engine().Options().QuickMode = true;
+    r.engine().ReadButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read, 10000));
+    EXPECT_EQ(r.rig.host.closed, 1);
+    EXPECT_TRUE(r.rig.prompter.asked.empty());
+}
+
+TEST(BoardFailures, CancelDuringATransferResetsTheBoard) {
+    const ChipRecord chip = Flash14(1024, 64);
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadButtClick();
+    r.engine().CanButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Read));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::Cancelled);
+    EXPECT_TRUE(r.code().ROM.empty());
+    EXPECT_EQ(r.engine().Screen().StatusLabel, "Resetting Burnwell...");
+    ASSERT_TRUE(r.run(LinkOperation::Reset, 5000));
+    EXPECT_FALSE(r.engine().CommandsLocked());
+}
+
+TEST(BoardOperations, EraseWritesTheCalibrationWordBack) {
+    ChipRecord chip = Flash14(1024, 128);
+    chip.Name = "12F675";
+    chip.CoreType = CoreTypeCode::BIT14_B;
+    chip.CALword = true;
+    chip.BandGap = true;
+    chip.ChipFlags = 3;
+    chip.ChipID = 0x0FC0;
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    const int cal = r.board.chip().calibrationWord();
+    r.board.chip().setRomWord(3, 0x1234);
+    r.rig.host.eraseChoice = EraseChoice::EraseChip;
+    r.engine().BlankButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Erase));
+    EXPECT_EQ(r.rig.outcome(LinkOperation::Erase), LinkOutcome::Success);
+    EXPECT_EQ(r.rig.prompter.asked.at(0).text,
+              "This will totally erase the chip.\r\rDo you wish to continue?");
+    EXPECT_EQ(r.rig.prompter.last(), "Chip has been erased");
+    EXPECT_EQ(r.board.chip().romWord(3), 0x3FFF);
+    EXPECT_EQ(r.board.chip().calibrationWord(), cal);
+}
+
+TEST(BoardOperations, EraseOfAChipWithoutRom) {
+    ChipRecord chip = Flash14(0, 1024);
+    chip.Name = "EE1K";
+    chip.ChipID = 0xFFFF;
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    r.board.chip().setEepromByte(5, 0x12);
+    r.rig.host.eraseChoice = EraseChoice::EraseChip;
+    r.engine().BlankButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Erase));
+    EXPECT_EQ(r.rig.prompter.last(), "Chip has been erased");
+    EXPECT_EQ(r.board.chip().eepromByte(5), 0xFF);
+}
+
+TEST(BoardOperations, ChipInfoShowsRevisionAndDeviceId) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip, sim::BoardOptions::ForRecord(chip, 1, 7));
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadChipID1Click();
+    ASSERT_TRUE(r.run(LinkOperation::ChipInfo));
+    EXPECT_EQ(r.rig.prompter.last(), "[16F84A]   Version 7\r\rChip ID = 0560");
+    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
+}
+
+TEST(BoardOperations, ChipInfoIsRefusedWithoutAnIdWord) {
+    ChipRecord chip = Flash14();
+    chip.ChipID = 0xFFFF;
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadChipID1Click();
+    EXPECT_EQ(r.rig.prompter.last(), "Chip ID is not supported for this device.");
+    EXPECT_EQ(r.rig.outcome(LinkOperation::ChipInfo), LinkOutcome::Refused);
+}
+
+TEST(BoardOperations, CalibrationReadFillsTheDialog) {
+    ChipRecord chip = Flash14();
+    chip.CALword = true;
+    chip.BandGap = true;
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    r.engine().ReadCalibrationAndBG();
+    ASSERT_TRUE(r.run(LinkOperation::CalibrationRead));
+    EXPECT_EQ(r.rig.host.calOscal, MyIntToHex(r.board.chip().calibrationWord() & 0xFF, 2));
+    EXPECT_EQ(r.rig.host.calBandgap, "10"); // the stand-in's factory bits are 2
+    EXPECT_TRUE(r.rig.prompter.asked.empty());
+}
+
+TEST(BoardOperations, DebugVectorWriteThenRead) {
+    const ChipRecord chip = Chip16Bit(256, 64);
+    BoardRig r(chip);
+    ASSERT_TRUE(r.connect());
+    r.rig.host.debugText = "200";
+    r.engine().WriteDebugClick();
+    ASSERT_TRUE(r.run(LinkOperation::DebugWrite));
+    EXPECT_EQ(r.rig.prompter.asked.at(0).text.substr(0, 62),
+              "Code to be programmed into debug vector...\r\r0x EF FO 01 00\r\rTo");
+    EXPECT_EQ(r.rig.prompter.last(), "QBasic Vector programmed");
+    r.engine().ReadDebugClick();
+    ASSERT_TRUE(r.run(LinkOperation::DebugRead));
+    EXPECT_EQ(r.rig.prompter.last(), "Debug Vector\r\r0x EF 00 F0 01");
+}
+
+TEST(BoardOperations, AutoProgramProgramsChipAfterChip) {
+    const ChipRecord chip = Flash14();
+    sim::BoardOptions options = sim::BoardOptions::ForRecord(chip, 1);
+    options.autoChipPolls = 3;
+    BoardRig r(chip, options);
+    ASSERT_TRUE(r.connect());
+    Fill(r.code(), chip);
+    r.engine().Options().AutoUpdateFiles = false;
+    r.engine().AutoProgramClick();
+    EXPECT_EQ(r.engine().Screen().AutoLabel, "Auto");
+    EXPECT_FALSE(r.engine().Screen().IcspMenuEnabled);
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_TRUE(r.run(LinkOperation::Program, 20000)) << run;
+        EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Success);
+    }
+    // No "Programming complete." box while auto program runs.
+    for (const auto& q : r.rig.prompter.asked)
+        EXPECT_NE(q.text, "Programming complete.");
+    r.engine().AutoProgramClick();
+    EXPECT_FALSE(r.engine().Screen().AutoProgramChecked);
+    EXPECT_EQ(r.engine().Screen().AutoLabel, "");
+    EXPECT_EQ(r.engine().State(), LinkState::Idle);
+    EXPECT_FALSE(r.engine().Timer1Enabled());
+}
+
+} // namespace
+} // namespace bw::test
