@@ -86,11 +86,4 @@ std::vector<std::string> ExtractChipNames(const std::vector<std::string>& lines)
     return names;
 }
 
-int FindChipCBText(const std::vector<std::string>& items, std::string_view name) {
-    if (name.starts_with("PIC")) name.remove_prefix(3);
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
 } // namespace bw

@@ -34,7 +34,4 @@ std::vector<std::size_t> ListedEntryStarts(const std::vector<std::string>& lines
 // The chip list: the name after CHIPNAME= of each listed entry, cut to 8 characters.
 std::vector<std::string> ExtractChipNames(const std::vector<std::string>& lines);
 
-// Index of the first item equal to name (a leading PIC removed first; case matters), or -1.
-int FindChipCBText(const std::vector<std::string>& items, std::string_view name);
-
 } // namespace bw

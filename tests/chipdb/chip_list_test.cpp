@@ -71,15 +71,5 @@ TEST(ChipList, AClosingLineThatReadsLikeAChipNameIsNotAnEntry) {
     ASSERT_EQ(ListedEntryStarts(lines), (std::vector<std::size_t>{0, 23}));
 }
 
-TEST(ChipList, FindChipCBText) {
-    const Names items{"16F84A", "16F877A", "PIC16F87", "16F877A"};
-    EXPECT_EQ(FindChipCBText(items, "16F877A"), 1);
-    EXPECT_EQ(FindChipCBText(items, "PIC16F877A"), 1);
-    EXPECT_EQ(FindChipCBText(items, "PIC16F87"), -1);
-    EXPECT_EQ(FindChipCBText(items, "PICPIC16F87"), 2);
-    EXPECT_EQ(FindChipCBText(items, "16f84a"), -1); // callers upper-case
-    EXPECT_EQ(FindChipCBText({}, "16F84A"), -1);
-}
-
 } // namespace
 } // namespace bw
