@@ -24,6 +24,21 @@ int WordMaskFor(CoreTypeCode core) {
     return 0xFFFF;
 }
 
-int IdDigitsFor(CoreTypeCode core) { return WordMaskFor(core) == 0xFFFF ? 8 : 4; }
+int IdDigitsFor(CoreTypeCode core) {
+    return WordMaskFor(core) == 0xFFFF ? 8 : 4;
+}
+
+std::uint8_t ComputeChipFlags(const ChipRecord& chip) {
+    std::uint8_t flags = 0;
+    if (chip.CALword) flags |= 1;
+    if (chip.BandGap) flags |= 2;
+    if (chip.CoreType == CoreTypeCode::BIT16_A) flags |= 4;
+    if (chip.FastPower) flags |= 8;
+    return flags;
+}
+
+bool Is16F54or57(const std::string& listedName) {
+    return listedName == "16F54" || listedName == "16F57";
+}
 
 } // namespace bw

@@ -24,7 +24,9 @@ enum class CoreTypeCode : int {
     BIT14_H = 12,
 };
 
-inline int CoreCode(CoreTypeCode c) { return static_cast<int>(c); }
+inline int CoreCode(CoreTypeCode c) {
+    return static_cast<int>(c);
+}
 
 // The socket picture codes of SOCKETIMAGE.
 enum class SocketCode : int {
@@ -73,5 +75,12 @@ int WordMaskFor(CoreTypeCode core);
 
 // Number of ID digits of the core family (8 for 16-bit cores, else 4).
 int IdDigitsFor(CoreTypeCode core);
+
+// The flags byte sent to the board: 1 CALword, 2 BandGap, 4 CoreType is BIT16_A, 8 FastPower.
+std::uint8_t ComputeChipFlags(const ChipRecord& chip);
+
+// True for the chips whose listed name is exactly 16F54 or 16F57; they are handled apart when
+// reading and writing HEX files and when programming.
+bool Is16F54or57(const std::string& listedName);
 
 } // namespace bw
