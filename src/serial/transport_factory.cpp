@@ -1,0 +1,18 @@
+#include "serial/transport_factory.h"
+
+#include "serial/rfc2217_transport.h"
+#include "serial/tty_transport.h"
+
+namespace bw {
+
+std::unique_ptr<SerialTransport> CreateTransport(const PortAddress& address) {
+    switch (address.kind) {
+    case PortAddress::Kind::Device: return std::make_unique<TtyTransport>(address.device);
+    case PortAddress::Kind::Rfc2217:
+        return std::make_unique<Rfc2217Transport>(address.host, address.tcpPort);
+    case PortAddress::Kind::Sim: return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace bw
