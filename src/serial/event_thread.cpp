@@ -14,7 +14,9 @@ namespace bw {
 EventThread::EventThread(QObject* context, std::function<void(const PortEvents&)> deliver)
     : context_(context), deliver_(std::move(deliver)) {}
 
-EventThread::~EventThread() { stop(); }
+EventThread::~EventThread() {
+    stop();
+}
 
 bool EventThread::start(SerialTransport& transport, int* error) {
     stop();
@@ -77,7 +79,8 @@ void EventThread::run(SerialTransport* transport, std::shared_ptr<Shared> shared
     std::uint64_t seq = 0;
     for (;;) {
         epoll_event events[2];
-        const int n = epoll_wait(epollFd_, events, 2, watching ? transport->serviceTimeoutMs() : -1);
+        const int n =
+            epoll_wait(epollFd_, events, 2, watching ? transport->serviceTimeoutMs() : -1);
         if (n < 0 && errno != EINTR) return;
         std::uint32_t readiness = 0;
         for (int i = 0; i < n; ++i) {

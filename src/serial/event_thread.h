@@ -19,7 +19,7 @@ namespace bw {
 class SerialTransport;
 
 class EventThread {
-public:
+  public:
     // deliver runs on context's thread.
     EventThread(QObject* context, std::function<void(const PortEvents&)> deliver);
     ~EventThread();
@@ -33,7 +33,7 @@ public:
     void stop();
     bool running() const { return thread_.joinable(); }
 
-private:
+  private:
     // What the thread and the queued hand-overs share; a hand-over that runs after stop() finds
     // `stopping` set and does nothing.
     struct Shared {

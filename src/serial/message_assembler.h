@@ -9,7 +9,7 @@
 namespace bw {
 
 class MessageAssembler {
-public:
+  public:
     enum class State { Idle, InMessage, Appending, Complete };
 
     // Feeds one received byte; returns the message it completes.
@@ -18,7 +18,7 @@ public:
 
     State state() const { return state_; }
 
-private:
+  private:
     State state_ = State::Idle;
     std::uint16_t appendRemaining_ = 0;
     std::string buffer_;

@@ -49,8 +49,10 @@ std::optional<PortAddress> ParsePortAddress(std::string_view text) {
 
 std::string FormatPortAddress(const PortAddress& a) {
     switch (a.kind) {
-    case PortAddress::Kind::Device: return a.device;
-    case PortAddress::Kind::Sim: return "sim";
+    case PortAddress::Kind::Device:
+        return a.device;
+    case PortAddress::Kind::Sim:
+        return "sim";
     case PortAddress::Kind::Rfc2217: {
         const bool v6 = a.host.find(':') != std::string::npos;
         return std::string(kRfc2217Scheme) + (v6 ? "[" + a.host + "]" : a.host) + ":" +

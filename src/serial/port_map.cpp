@@ -20,7 +20,9 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 // A ttyS node exists for every possible UART; the kernel reports type 0 where none is fitted.
 bool UartPresent(const std::string& root, const std::string& name) {
@@ -86,12 +88,16 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     while (i < a.size() && j < b.size()) {
         if (IsDigit(a[i]) && IsDigit(b[j])) {
             std::size_t ie = i, je = j;
-            while (ie < a.size() && IsDigit(a[ie])) ++ie;
-            while (je < b.size() && IsDigit(b[je])) ++je;
+            while (ie < a.size() && IsDigit(a[ie]))
+                ++ie;
+            while (je < b.size() && IsDigit(b[je]))
+                ++je;
             // Compare the numbers by value: strip leading zeros, then by length, then digits.
             std::size_t is = i, js = j;
-            while (is + 1 < ie && a[is] == '0') ++is;
-            while (js + 1 < je && b[js] == '0') ++js;
+            while (is + 1 < ie && a[is] == '0')
+                ++is;
+            while (js + 1 < je && b[js] == '0')
+                ++js;
             if (ie - is != je - js) return ie - is < je - js;
             const int c = a.compare(is, ie - is, b, js, je - js);
             if (c != 0) return c < 0;
@@ -134,7 +140,8 @@ std::vector<std::string> ListSerialDevices(const std::string& root) {
     return out;
 }
 
-PortAddress ResolvePort(int number, const PortsConf& conf, const std::vector<std::string>& devices) {
+PortAddress ResolvePort(int number, const PortsConf& conf,
+                        const std::vector<std::string>& devices) {
     if (const auto it = conf.entries.find(number); it != conf.entries.end()) return it->second;
     if (devices.empty()) return PortAddress{PortAddress::Kind::Sim, {}, {}, 0};
     PortAddress a;

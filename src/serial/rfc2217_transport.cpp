@@ -25,11 +25,16 @@ long long NowMs() {
 
 ComParity ParityValue(eParity p) {
     switch (p) {
-    case paNone: return ComParity::None;
-    case PaOdd: return ComParity::Odd;
-    case paEven: return ComParity::Even;
-    case paMark: return ComParity::Mark;
-    case paSpace: return ComParity::Space;
+    case paNone:
+        return ComParity::None;
+    case PaOdd:
+        return ComParity::Odd;
+    case paEven:
+        return ComParity::Even;
+    case paMark:
+        return ComParity::Mark;
+    case paSpace:
+        return ComParity::Space;
     }
     return ComParity::None;
 }
@@ -42,7 +47,9 @@ Rfc2217Transport::Rfc2217Transport(std::string host, int tcpPort)
       // SGA from the server too, and refuse its ECHO.
       policy_({kOptBinary, kOptSga, kOptComPort}, {kOptBinary, kOptSga}) {}
 
-Rfc2217Transport::~Rfc2217Transport() { close(); }
+Rfc2217Transport::~Rfc2217Transport() {
+    close();
+}
 
 int Rfc2217Transport::connectSocket(std::uint32_t timeoutMs) {
     addrinfo hints{};
@@ -88,8 +95,7 @@ int Rfc2217Transport::connectSocket(std::uint32_t timeoutMs) {
 int Rfc2217Transport::open(const LineSettings& s) {
     close();
     timeoutMs_ = s.timeoutMs;
-    if (const int err = connectSocket(std::min<std::uint32_t>(s.timeoutMs, kHandshakeMs));
-        err != 0)
+    if (const int err = connectSocket(std::min<std::uint32_t>(s.timeoutMs, kHandshakeMs)); err != 0)
         return err;
     if (const int err = handshake(); err != 0) {
         close();
@@ -99,13 +105,21 @@ int Rfc2217Transport::open(const LineSettings& s) {
     auto add = [&setup](const Bytes& b) { setup.insert(setup.end(), b.begin(), b.end()); };
     add(SetBaudrate(static_cast<std::uint32_t>(s.baudrate)));
     switch (s.dataBits) {
-    case d7bit: add(SetDatasize(7)); break;
-    case d8bit: add(SetDatasize(8)); break;
+    case d7bit:
+        add(SetDatasize(7));
+        break;
+    case d8bit:
+        add(SetDatasize(8));
+        break;
     }
     add(SetParity(ParityValue(s.parity)));
     switch (s.stopBits) {
-    case st1bit: add(SetStopsize(ComStopSize::One)); break;
-    case st2bit: add(SetStopsize(ComStopSize::Two)); break;
+    case st1bit:
+        add(SetStopsize(ComStopSize::One));
+        break;
+    case st2bit:
+        add(SetStopsize(ComStopSize::Two));
+        break;
     }
     switch (s.flowMode) {
     case fcNone:
@@ -138,9 +152,9 @@ int Rfc2217Transport::open(const LineSettings& s) {
 int Rfc2217Transport::handshake() {
     std::lock_guard<std::mutex> lock(mutex_);
     Bytes hello;
-    for (const auto& [verb, option] : {std::pair{kWILL, kOptBinary}, std::pair{kDO, kOptBinary},
-                                       std::pair{kWILL, kOptSga}, std::pair{kDO, kOptSga},
-                                       std::pair{kWILL, kOptComPort}}) {
+    for (const auto& [verb, option] :
+         {std::pair{kWILL, kOptBinary}, std::pair{kDO, kOptBinary}, std::pair{kWILL, kOptSga},
+          std::pair{kDO, kOptSga}, std::pair{kWILL, kOptComPort}}) {
         const Bytes b = Negotiation(verb, option);
         hello.insert(hello.end(), b.begin(), b.end());
         policy_.requested(verb, option);
@@ -216,8 +230,10 @@ int Rfc2217Transport::read(std::uint8_t* data, std::size_t max, std::size_t* got
 
 int Rfc2217Transport::setLine(ModemLine line, bool on) {
     switch (line) {
-    case ModemLine::Rts: return sendCommand(SetControl(on ? ComControl::RtsOn : ComControl::RtsOff));
-    case ModemLine::Dtr: return sendCommand(SetControl(on ? ComControl::DtrOn : ComControl::DtrOff));
+    case ModemLine::Rts:
+        return sendCommand(SetControl(on ? ComControl::RtsOn : ComControl::RtsOff));
+    case ModemLine::Dtr:
+        return sendCommand(SetControl(on ? ComControl::DtrOn : ComControl::DtrOff));
     }
     return 0;
 }
@@ -228,8 +244,9 @@ int Rfc2217Transport::purge(bool rx, bool tx) {
         std::lock_guard<std::mutex> lock(mutex_);
         rxQueue_.clear();
     }
-    return sendCommand(PurgeData(rx && tx ? ComPurge::Both : rx ? ComPurge::Receive
-                                                                 : ComPurge::Transmit));
+    return sendCommand(PurgeData(rx && tx ? ComPurge::Both
+                                 : rx     ? ComPurge::Receive
+                                          : ComPurge::Transmit));
 }
 
 int Rfc2217Transport::rxWaiting(int* count) {
@@ -259,9 +276,12 @@ PortEvents Rfc2217Transport::receiveLocked() {
             decoder_.feed(buf, static_cast<std::size_t>(n), items);
             continue;
         }
-        if (n == 0) ev.error = ECONNRESET; // the server hung up
-        else if (errno == EINTR) continue;
-        else if (errno != EAGAIN) ev.error = errno;
+        if (n == 0)
+            ev.error = ECONNRESET; // the server hung up
+        else if (errno == EINTR)
+            continue;
+        else if (errno != EAGAIN)
+            ev.error = errno;
         break;
     }
     Bytes replies;
@@ -286,7 +306,8 @@ PortEvents Rfc2217Transport::receiveLocked() {
             const auto msg = ParseComPort(item.bytes);
             if (!msg || msg->value.empty()) break;
             const std::uint8_t v = msg->value[0];
-            if (msg->code == kServerOffset + static_cast<std::uint8_t>(ComPortCmd::NotifyModemstate)) {
+            if (msg->code ==
+                kServerOffset + static_cast<std::uint8_t>(ComPortCmd::NotifyModemstate)) {
                 const auto changed = [&](std::uint8_t bit, std::uint8_t delta) {
                     return ((v ^ modemState_) & bit) != 0 || (v & delta) != 0;
                 };
@@ -305,7 +326,8 @@ PortEvents Rfc2217Transport::receiveLocked() {
             }
             break;
         }
-        case Item::Kind::Command: break;
+        case Item::Kind::Command:
+            break;
         }
     }
     if (!replies.empty()) {

@@ -13,7 +13,7 @@
 namespace bw {
 
 class Rfc2217Transport : public SerialTransport {
-public:
+  public:
     Rfc2217Transport(std::string host, int tcpPort);
     ~Rfc2217Transport() override;
 
@@ -35,7 +35,7 @@ public:
     // Received data kept beyond this is dropped, as a full receive queue would drop it.
     static constexpr std::size_t kMaxQueued = 1 << 20;
 
-private:
+  private:
     int connectSocket(std::uint32_t timeoutMs);
     int handshake();
     // With mutex_ held: sends every byte (waiting up to timeoutMs for room).

@@ -12,7 +12,7 @@
 namespace bw {
 
 class SerialTransport {
-public:
+  public:
     virtual ~SerialTransport() = default;
 
     // Opens and applies the settings. 0 or an errno value; on failure the transport stays closed.

@@ -7,10 +7,12 @@ namespace bw {
 
 std::unique_ptr<SerialTransport> CreateTransport(const PortAddress& address) {
     switch (address.kind) {
-    case PortAddress::Kind::Device: return std::make_unique<TtyTransport>(address.device);
+    case PortAddress::Kind::Device:
+        return std::make_unique<TtyTransport>(address.device);
     case PortAddress::Kind::Rfc2217:
         return std::make_unique<Rfc2217Transport>(address.host, address.tcpPort);
-    case PortAddress::Kind::Sim: return nullptr;
+    case PortAddress::Kind::Sim:
+        return nullptr;
     }
     return nullptr;
 }

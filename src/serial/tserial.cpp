@@ -14,7 +14,7 @@ namespace bw {
 
 namespace {
 
-constexpr int kValidBaudrates[] = {110,   300,   600,   1200,  2400,  4800,   9600,   14400,
+constexpr int kValidBaudrates[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
                                    19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 } // namespace
@@ -23,13 +23,18 @@ TSerial::TSerial(Prompter* prompter, QObject* parent)
     : QObject(parent), prompter_(prompter),
       eventThread_(this, [this](const PortEvents& events) { Deliver(events); }) {}
 
-TSerial::~TSerial() { SetActive(false); }
+TSerial::~TSerial() {
+    SetActive(false);
+}
 
 std::string TSerial::ErrorText(int code) {
     switch (code) {
-    case kErrNotActive: return "The port is not active";
-    case kErrStringTooLong: return "String too long for Tx buffer";
-    default: return std::strerror(code);
+    case kErrNotActive:
+        return "The port is not active";
+    case kErrStringTooLong:
+        return "String too long for Tx buffer";
+    default:
+        return std::strerror(code);
     }
 }
 
@@ -152,9 +157,8 @@ void TSerial::Open() {
         if (!eventThread_.start(*transport_, &err)) ReportSystemError(err);
     } else {
         const std::uint64_t generation = generation_;
-        transport_->setEventSink([this, generation](const PortEvents& events) {
-            PostEvents(events, generation);
-        });
+        transport_->setEventSink(
+            [this, generation](const PortEvents& events) { PostEvents(events, generation); });
     }
 }
 
@@ -214,8 +218,8 @@ void TSerial::Deliver(const PortEvents& events) {
         // Read here, on the owner's thread, so reads never race the owner's writes.
         if (!OnMessage) break;
         for (std::uint8_t byte = 0; active_ && ReadByte(byte) == 1;) {
-            if (auto message = assembler_.feed(byte, messageStartChar_, messageEndChar_,
-                                               messageAppendCount_))
+            if (auto message =
+                    assembler_.feed(byte, messageStartChar_, messageEndChar_, messageAppendCount_))
                 OnMessage(*this, *message);
         }
         break;
@@ -233,7 +237,8 @@ void TSerial::ReportSystemError(int code) {
     case neEvent:
         if (OnError) OnError(*this);
         break;
-    case neNone: break;
+    case neNone:
+        break;
     }
 }
 
@@ -248,14 +253,15 @@ void TSerial::ReportInternalError(int code) {
             OnError(*this);
         }
         break;
-    case neNone: break;
+    case neNone:
+        break;
     }
 }
 
 void TSerial::WaitForTxRoom(std::size_t needed) {
     // Other handlers (a received-data event among them) may run meanwhile, and may close the port.
-    while (active_ && static_cast<long>(settings_.txQueueSize) - TxWaiting() <
-                          static_cast<long>(needed)) {
+    while (active_ &&
+           static_cast<long>(settings_.txQueueSize) - TxWaiting() < static_cast<long>(needed)) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -20,7 +20,7 @@ namespace bw {
 class Prompter;
 
 class TSerial : public QObject {
-public:
+  public:
     // Internal error codes.
     static constexpr int kErrNotActive = -1;
     static constexpr int kErrStringTooLong = -2;
@@ -99,7 +99,7 @@ public:
     // The text of an internal error code, or of an errno value.
     static std::string ErrorText(int code);
 
-private:
+  private:
     void Reopen(); // SetActive with the current state: an open port is closed and opened again
     void Close();
     void Open();

@@ -15,18 +15,30 @@ namespace bw {
 
 speed_t SpeedCode(int baudrate) {
     switch (baudrate) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return 0; // no constant: set through termios2
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return 0; // no constant: set through termios2
     }
 }
 
@@ -42,7 +54,9 @@ long long NowMs() {
 
 TtyTransport::TtyTransport(std::string path) : path_(std::move(path)) {}
 
-TtyTransport::~TtyTransport() { close(); }
+TtyTransport::~TtyTransport() {
+    close();
+}
 
 int TtyTransport::open(const LineSettings& settings) {
     close();
@@ -78,25 +92,45 @@ void MakeRawTermios(const LineSettings& s, termios& tio) {
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS | HUPCL);
     tio.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
     switch (s.dataBits) {
-    case d7bit: tio.c_cflag |= CS7; break;
-    case d8bit: tio.c_cflag |= CS8; break;
+    case d7bit:
+        tio.c_cflag |= CS7;
+        break;
+    case d8bit:
+        tio.c_cflag |= CS8;
+        break;
     }
     switch (s.parity) {
-    case paNone: break;
-    case PaOdd: tio.c_cflag |= PARENB | PARODD; break;
-    case paEven: tio.c_cflag |= PARENB; break;
-    case paMark: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case paSpace: tio.c_cflag |= PARENB | CMSPAR; break;
+    case paNone:
+        break;
+    case PaOdd:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case paEven:
+        tio.c_cflag |= PARENB;
+        break;
+    case paMark:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case paSpace:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
     }
     if (s.checkParity) tio.c_iflag |= INPCK;
     switch (s.stopBits) {
-    case st1bit: break;
-    case st2bit: tio.c_cflag |= CSTOPB; break;
+    case st1bit:
+        break;
+    case st2bit:
+        tio.c_cflag |= CSTOPB;
+        break;
     }
     switch (s.flowMode) {
-    case fcNone: break;
-    case fcRTS_CTS: tio.c_cflag |= CRTSCTS; break;
-    case fcDTR_DSR: break; // Linux has no DTR/DSR handshake: the lines stay under SetSignal
+    case fcNone:
+        break;
+    case fcRTS_CTS:
+        tio.c_cflag |= CRTSCTS;
+        break;
+    case fcDTR_DSR:
+        break; // Linux has no DTR/DSR handshake: the lines stay under SetSignal
     case fcXON_XOF:
         tio.c_iflag |= IXON | IXOFF;
         tio.c_cc[VSTART] = 0x11;
@@ -174,8 +208,12 @@ int TtyTransport::setLine(ModemLine line, bool on) {
     if (fd_ < 0) return EBADF;
     int bits = 0;
     switch (line) {
-    case ModemLine::Rts: bits = TIOCM_RTS; break;
-    case ModemLine::Dtr: bits = TIOCM_DTR; break;
+    case ModemLine::Rts:
+        bits = TIOCM_RTS;
+        break;
+    case ModemLine::Dtr:
+        bits = TIOCM_DTR;
+        break;
     }
     if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) != 0) {
         // A pseudo-terminal has no modem lines.

@@ -11,7 +11,7 @@
 namespace bw {
 
 class TtyTransport : public SerialTransport {
-public:
+  public:
     explicit TtyTransport(std::string path);
     ~TtyTransport() override;
 
@@ -32,7 +32,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     int applySettings(const LineSettings& s);
 
     std::string path_;

@@ -58,7 +58,7 @@ inline void Settle(int ms = 50) {
 
 // A pseudo-terminal pair: the slave is the port under test, the master plays the far end.
 class PtyPair {
-public:
+  public:
     PtyPair() {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
@@ -77,8 +77,10 @@ public:
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
-            if (n > 0) done += static_cast<std::size_t>(n);
-            else waitFor(POLLOUT, 100);
+            if (n > 0)
+                done += static_cast<std::size_t>(n);
+            else
+                waitFor(POLLOUT, 100);
         }
     }
     // Reads until `count` bytes came or the limit passed.
@@ -88,13 +90,15 @@ public:
         while (out.size() < count && std::chrono::steady_clock::now() < end) {
             char buf[4096];
             const ssize_t n = read(master_, buf, std::min(sizeof buf, count - out.size()));
-            if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-            else waitFor(POLLIN, 20);
+            if (n > 0)
+                out.append(buf, static_cast<std::size_t>(n));
+            else
+                waitFor(POLLIN, 20);
         }
         return out;
     }
 
-private:
+  private:
     void waitFor(short events, int ms) const {
         pollfd p{master_, events, 0};
         poll(&p, 1, ms);
@@ -120,7 +124,7 @@ struct FakeLog {
 };
 
 class FakeTransport : public SerialTransport {
-public:
+  public:
     explicit FakeTransport(FakeLog& log, int openError = 0) : log_(log), openError_(openError) {}
     int open(const LineSettings& s) override {
         settings = s;
@@ -143,7 +147,8 @@ public:
         return 0;
     }
     int setLine(ModemLine line, bool on) override {
-        log_.calls.push_back(std::string(line == ModemLine::Dtr ? "dtr" : "rts") + (on ? "1" : "0"));
+        log_.calls.push_back(std::string(line == ModemLine::Dtr ? "dtr" : "rts") +
+                             (on ? "1" : "0"));
         return 0;
     }
     int purge(bool, bool) override {
@@ -174,7 +179,7 @@ public:
     int txQueued = 0;
     std::function<void(const PortEvents&)> sink;
 
-private:
+  private:
     FakeLog& log_;
     int openError_;
 };
@@ -205,7 +210,7 @@ inline bool CanConnect(int port) {
 
 // ser2net serving one pseudo-terminal over RFC 2217 on 127.0.0.1; stopped with the object.
 class Ser2net {
-public:
+  public:
     explicit Ser2net(const std::string& device) {
         char tmpl[] = "/tmp/bw-ser2net-XXXXXX";
         if (mkdtemp(tmpl) == nullptr) return;
@@ -218,7 +223,8 @@ public:
         const std::string pidFile = dir_ + "/ser2net.pid";
         std::vector<std::string> args{"ser2net", "-n", "-u", "-c", conf, "-P", pidFile};
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -251,7 +257,7 @@ public:
     bool ready() const { return ready_; }
     int port() const { return port_; }
 
-private:
+  private:
     std::string dir_;
     int port_ = 0;
     pid_t pid_ = -1;

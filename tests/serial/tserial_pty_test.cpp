@@ -12,7 +12,7 @@ namespace bw {
 namespace {
 
 class TSerialPty : public testing::Test {
-protected:
+  protected:
     TSerialPty() : serial(&prompter) {
         test::App();
         serial.SetTransportFactory(
@@ -33,7 +33,8 @@ protected:
         serial.OnRxData = [&got, &events](TSerial& s) {
             ++events;
             std::uint8_t b;
-            while (s.ReadByte(b) == 1) got += static_cast<char>(b);
+            while (s.ReadByte(b) == 1)
+                got += static_cast<char>(b);
         };
     }
 
@@ -64,8 +65,8 @@ const std::vector<TermiosCase>& TermiosCases() {
          },
          B9600, CS7 | PARENB | CSTOPB, PARODD | CMSPAR, INPCK, 0},
         {"odd", [](LineSettings& s) { s.parity = PaOdd; }, B19200, PARENB | PARODD, CMSPAR, 0, 0},
-        {"mark", [](LineSettings& s) { s.parity = paMark; }, B19200, PARENB | PARODD | CMSPAR, 0,
-         0, 0},
+        {"mark", [](LineSettings& s) { s.parity = paMark; }, B19200, PARENB | PARODD | CMSPAR, 0, 0,
+         0},
         {"space", [](LineSettings& s) { s.parity = paSpace; }, B19200, PARENB | CMSPAR, PARODD, 0,
          0},
         {"rts/cts", [](LineSettings& s) { s.flowMode = fcRTS_CTS; }, B19200, CRTSCTS, 0, 0, IXON},
@@ -147,7 +148,8 @@ TEST_F(TSerialPty, BytesFlowBothWaysUnaltered) {
     drainInto(got, events);
     open();
     std::string all;
-    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
     pty.send(all);
     ASSERT_TRUE(test::WaitUntil([&] { return got.size() == all.size(); }));
     EXPECT_EQ(got, all);
@@ -193,7 +195,8 @@ TEST_F(TSerialPty, CloseAndReopenFromInsideTheHandler) {
     serial.OnRxData = [&](TSerial& s) {
         ++events;
         std::uint8_t b;
-        while (s.ReadByte(b) == 1) got += static_cast<char>(b);
+        while (s.ReadByte(b) == 1)
+            got += static_cast<char>(b);
         if (got == "1") s.SetActive(false);
         if (got == "12") s.SetRxQueueSize(s.RxQueueSize()); // reopens while handling
     };

@@ -13,7 +13,7 @@ using test::FakeLog;
 using test::FakeTransport;
 
 class TSerialFake : public testing::Test {
-protected:
+  protected:
     TSerialFake() : serial(&prompter) {
         test::App();
         serial.SetTransportFactory([this](int port) {
@@ -67,8 +67,8 @@ TEST_F(TSerialFake, DefaultsAreTheComponentDefaults) {
 TEST_F(TSerialFake, OpenRaisesDtrThenRtsAndClosePurgesThenLowersDtrThenRts) {
     open();
     serial.SetActive(false);
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"open", "dtr1", "rts1", "purge", "dtr0", "rts0",
-                                                   "close"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"open", "dtr1", "rts1", "purge", "dtr0", "rts0", "close"}));
     EXPECT_FALSE(serial.Active());
 }
 
@@ -102,8 +102,7 @@ TEST_F(TSerialFake, PropertyChangesReopenAnOpenPortAsTabled) {
         SCOPED_TRACE(c.what);
         TSerial s(&prompter);
         FakeLog caseLog;
-        s.SetTransportFactory(
-            [&caseLog](int) { return std::make_unique<FakeTransport>(caseLog); });
+        s.SetTransportFactory([&caseLog](int) { return std::make_unique<FakeTransport>(caseLog); });
         s.SetActive(true);
         c.change(s);
         EXPECT_EQ(caseLog.opens, c.reopens ? 2 : 1);
@@ -120,8 +119,8 @@ TEST_F(TSerialFake, ReopeningPulsesTheLinesLow) {
     open();
     log.calls.clear();
     serial.SetRxQueueSize(serial.RxQueueSize());
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"purge", "dtr0", "rts0", "close", "open",
-                                                   "dtr1", "rts1"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"purge", "dtr0", "rts0", "close", "open", "dtr1", "rts1"}));
 }
 
 TEST_F(TSerialFake, InvalidBaudrateIsShownWhateverNotifyErrorsSays) {
@@ -250,7 +249,8 @@ TEST_F(TSerialFake, ArrivalsBeforeTheHandlerRunsMakeOneReceiveEvent) {
     serial.OnRxData = [&](TSerial& s) {
         ++events;
         std::uint8_t b;
-        while (s.ReadByte(b) == 1) got += static_cast<char>(b);
+        while (s.ReadByte(b) == 1)
+            got += static_cast<char>(b);
     };
     fake->arrive("ab");
     fake->arrive("c");
@@ -281,8 +281,8 @@ TEST_F(TSerialFake, EventsRunInTheirOrderAndStopWhenAHandlerCloses) {
     ev.rlsdChanged = ev.rlsdOn = true;
     fake->sink(ev);
     ASSERT_TRUE(test::WaitUntil([&] { return !serial.Active(); }));
-    EXPECT_EQ(seen, (std::vector<std::string>{"sig0+", "sig1-", "sig2+", "txempty", "break",
-                                              "ring"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"sig0+", "sig1-", "sig2+", "txempty", "break", "ring"}));
 }
 
 TEST_F(TSerialFake, EventsOfAnEarlierOpeningAreDropped) {
@@ -322,13 +322,12 @@ TEST_P(TSerialMessages, AssembleAsFramed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TSerialMessages,
-    testing::Values(
-        MessageCase{"AppendTwo", 2, "x\2A\3cst", {"\2A\3cs"}},
-        MessageCase{"EndOutsideMessage", 0, "ab\3cd", {}},
-        MessageCase{"NoAppend", 0, "\2hi\3\2yo\3", {"\2hi\3", "\2yo\3"}},
-        MessageCase{"RestartDropsMessageUnderWay", 0, "\2ab\2cd\3", {"\2cd\3"}},
-        MessageCase{"StartCharInsideAppendIsData", 1, "\2a\3\2", {"\2a\3\2"}},
-        MessageCase{"BytesAfterCompleteAreDropped", 0, "\2a\3zz\3", {"\2a\3"}}),
+    testing::Values(MessageCase{"AppendTwo", 2, "x\2A\3cst", {"\2A\3cs"}},
+                    MessageCase{"EndOutsideMessage", 0, "ab\3cd", {}},
+                    MessageCase{"NoAppend", 0, "\2hi\3\2yo\3", {"\2hi\3", "\2yo\3"}},
+                    MessageCase{"RestartDropsMessageUnderWay", 0, "\2ab\2cd\3", {"\2cd\3"}},
+                    MessageCase{"StartCharInsideAppendIsData", 1, "\2a\3\2", {"\2a\3\2"}},
+                    MessageCase{"BytesAfterCompleteAreDropped", 0, "\2a\3zz\3", {"\2a\3"}}),
     [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 TEST_F(TSerialFake, MessageModeWithoutHandlerLeavesTheBytesQueued) {
