@@ -175,6 +175,18 @@ int Rfc2217Transport::handshake() {
 
 void Rfc2217Transport::close() {
     if (fd_ < 0) return;
+    // Let the server finish the session before we return: a server that serves one client at a
+    // time (ser2net) would otherwise turn away the next opening while it still tears this down.
+    if (shutdown(fd_, SHUT_WR) == 0) {
+        const long long deadline = NowMs() + kCloseWaitMs;
+        for (long long left = kCloseWaitMs; left > 0; left = deadline - NowMs()) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+            std::uint8_t buf[512];
+            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+        }
+    }
     ::close(fd_);
     fd_ = -1;
     std::lock_guard<std::mutex> lock(mutex_);

@@ -32,6 +32,8 @@ class Rfc2217Transport : public SerialTransport {
 
     // How long open() waits for the server to agree to the COM-PORT option.
     static constexpr int kHandshakeMs = 3000;
+    // How long close() waits for the server to end the session.
+    static constexpr int kCloseWaitMs = 1000;
     // Received data kept beyond this is dropped, as a full receive queue would drop it.
     static constexpr std::size_t kMaxQueued = 1 << 20;
 

@@ -133,7 +133,7 @@ std::unique_ptr<SerialTransport> TSerial::MakeTransport(int port) {
     if (factory_) return factory_(port);
     const std::string dir =
         programDir_.empty() ? QCoreApplication::applicationDirPath().toStdString() : programDir_;
-    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()));
+    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()), simOptions_);
 }
 
 void TSerial::Open() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "boardsim/board.h"
 #include "serial/event_thread.h"
 #include "serial/message_assembler.h"
 #include "serial/port_address.h"
@@ -36,6 +37,8 @@ class TSerial : public QObject {
     void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
     // Where ports.conf is looked for by the default factory; empty: the executable's directory.
     void SetProgramDir(std::string dir) { programDir_ = std::move(dir); }
+    // The stand-in board that the default factory builds for a port that leads to "sim".
+    void SetSimBoardOptions(sim::BoardOptions options) { simOptions_ = std::move(options); }
 
     // Properties.
     int Port() const { return port_; }
@@ -114,6 +117,7 @@ class TSerial : public QObject {
     Prompter* prompter_;
     TransportFactory factory_;
     std::string programDir_;
+    sim::BoardOptions simOptions_;
 
     int port_ = 1;
     LineSettings settings_;

@@ -73,6 +73,8 @@ TEST_F(Rfc2217Ser2net, TheLineRateFollowsThePort) {
     serial.SetBaudrate(9600); // reopens with the new rate
     ASSERT_TRUE(serial.Active());
     EXPECT_TRUE(test::WaitUntil([&] { return lineSpeed() == B9600; }));
+    for (int e : errors)
+        ADD_FAILURE() << TSerial::ErrorText(e);
     EXPECT_TRUE(errors.empty());
 }
 
