@@ -219,7 +219,11 @@ class Ser2net {
         const std::string conf = dir_ + "/ser2net.yaml";
         std::ofstream(conf) << "connection: &c\n"
                             << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << port_ << "\n"
-                            << "  connector: serialdev," << device << ",19200n81,local\n";
+                            << "  connector: serialdev," << device
+                            << ",19200n81,local\n"
+                            // Hand each byte on at once instead of waiting for more.
+                            << "  options:\n"
+                            << "    chardelay: false\n";
         const std::string pidFile = dir_ + "/ser2net.pid";
         std::vector<std::string> args{"ser2net", "-n", "-u", "-c", conf, "-P", pidFile};
         std::vector<char*> argv;
