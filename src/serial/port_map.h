@@ -1,0 +1,37 @@
+#pragma once
+// Port numbers 1 to 9 are what the user sees and what pro.dat keeps. ports.conf in the program
+// directory maps a number onto an address; a number it does not name takes the n-th serial
+// device present, and with no device present at all every number means the stand-in board.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "serial/port_address.h"
+
+namespace bw {
+
+inline constexpr const char* kPortsConfName = "ports.conf";
+
+struct PortsConf {
+    std::map<int, PortAddress> entries;
+    std::vector<std::string> errors; // "line N: ...", counting from 1; such lines are skipped
+};
+
+// Lines "N = address", '#' starts a comment, blank lines are skipped.
+PortsConf ParsePortsConf(const std::vector<std::string>& lines);
+// Reads programDir/ports.conf; a missing file is an empty mapping.
+PortsConf LoadPortsConf(const std::string& programDir);
+
+// Orders names so that embedded numbers compare by value: ttyUSB2 before ttyUSB10.
+bool NaturalLess(const std::string& a, const std::string& b);
+
+// The serial devices present, in port order: /dev/serial/by-id names first, then ttyUSB*,
+// ttyACM*, ttyS* not already reached through a by-id name. A ttyS* counts only when the kernel
+// found a UART behind it. root replaces "/" for tests.
+std::vector<std::string> ListSerialDevices(const std::string& root = "");
+
+// The address of port number 1..9.
+PortAddress ResolvePort(int number, const PortsConf& conf, const std::vector<std::string>& devices);
+
+} // namespace bw

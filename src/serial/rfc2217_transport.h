@@ -1,0 +1,65 @@
+#pragma once
+// A serial line behind an RFC 2217 server (ser2net, or the stand-in board's executable): line
+// settings, DTR and RTS through SET-CONTROL, data with telnet escaping both ways.
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "serial/telnet_codec.h"
+#include "serial/transport.h"
+
+namespace bw {
+
+class Rfc2217Transport : public SerialTransport {
+  public:
+    Rfc2217Transport(std::string host, int tcpPort);
+    ~Rfc2217Transport() override;
+
+    int open(const LineSettings& settings) override;
+    void close() override;
+    int write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) override;
+    int read(std::uint8_t* data, std::size_t max, std::size_t* got) override;
+    int setLine(ModemLine line, bool on) override;
+    int purge(bool rx, bool tx) override;
+    int rxWaiting(int* count) override;
+    int txWaiting(int* count) override;
+    void setWantTxEmpty(bool want) override { wantTxEmpty_ = want; }
+
+    int eventFd() const override { return fd_; }
+    PortEvents service(std::uint32_t readiness) override;
+
+    // How long open() waits for the server to agree to the COM-PORT option.
+    static constexpr int kHandshakeMs = 3000;
+    // How long close() waits for the server to end the session.
+    static constexpr int kCloseWaitMs = 1000;
+    // Received data kept beyond this is dropped, as a full receive queue would drop it.
+    static constexpr std::size_t kMaxQueued = 1 << 20;
+
+  private:
+    int connectSocket(std::uint32_t timeoutMs);
+    int handshake();
+    // With mutex_ held: sends every byte (waiting up to timeoutMs for room).
+    int sendLocked(const telnet::Bytes& bytes, std::uint32_t timeoutMs);
+    int sendCommand(const telnet::Bytes& bytes);
+    // With mutex_ held: reads what the socket holds and handles it.
+    PortEvents receiveLocked();
+
+    std::string host_;
+    int tcpPort_;
+    int fd_ = -1;
+    bool wantTxEmpty_ = false;
+    std::uint32_t timeoutMs_ = 10000;
+
+    // Shared with the event thread.
+    std::mutex mutex_;
+    std::deque<std::uint8_t> rxQueue_;
+    telnet::Decoder decoder_;
+    telnet::OptionPolicy policy_;
+    bool comPortRefused_ = false;
+    bool comPortAgreed_ = false; // the server said DO COM-PORT-OPTION
+    std::uint8_t modemState_ = 0;
+};
+
+} // namespace bw

@@ -1,0 +1,52 @@
+#pragma once
+// One way of reaching a serial line: a local tty, RFC 2217 over TCP, or the stand-in board.
+// TSerial calls every operation on its own (event-loop) thread, except eventFd(), service() and
+// serviceTimeoutMs(), which its event thread calls; an implementation guards what those share.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "serial/serial_types.h"
+
+namespace bw {
+
+class SerialTransport {
+  public:
+    virtual ~SerialTransport() = default;
+
+    // Opens and applies the settings. 0 or an errno value; on failure the transport stays closed.
+    virtual int open(const LineSettings& settings) = 0;
+    virtual void close() = 0;
+
+    // Hands all bytes to the line: returns when the OS (or the peer connection) has taken them,
+    // or after timeoutMs (ETIMEDOUT). 0 or an errno value.
+    virtual int write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) = 0;
+    // Never blocks: *got is 0 when nothing is queued. 0 or an errno value.
+    virtual int read(std::uint8_t* data, std::size_t max, std::size_t* got) = 0;
+
+    // Lines a device does not have are ignored (0).
+    virtual int setLine(ModemLine line, bool on) = 0;
+    // Throws away what is queued in the given directions.
+    virtual int purge(bool rx, bool tx) = 0;
+    virtual int rxWaiting(int* count) = 0;
+    virtual int txWaiting(int* count) = 0;
+
+    // Whether tx-empty events are wanted (they may cost a timed wake-up after each write).
+    virtual void setWantTxEmpty(bool /*want*/) {}
+
+    // Event source for the event thread: a descriptor to wait on, or -1 when the transport
+    // delivers its events itself through the sink (no thread needed).
+    virtual int eventFd() const = 0;
+    // Called by the event thread when eventFd() is ready (readiness: epoll bits; 0 on a time-out
+    // of serviceTimeoutMs()). Returns what happened.
+    virtual PortEvents service(std::uint32_t /*readiness*/) { return {}; }
+    // How long the event thread may wait before calling service(0); -1: no limit.
+    virtual int serviceTimeoutMs() { return -1; }
+    // Set by the event thread while it runs: makes it look at serviceTimeoutMs() again.
+    virtual void setWaker(std::function<void()> /*waker*/) {}
+    // For transports without a descriptor: where to post events, on TSerial's thread.
+    virtual void setEventSink(std::function<void(const PortEvents&)> /*sink*/) {}
+};
+
+} // namespace bw

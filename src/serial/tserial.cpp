@@ -1,0 +1,349 @@
+#include "serial/tserial.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "common/prompter.h"
+#include "serial/port_map.h"
+#include "serial/transport_factory.h"
+
+namespace bw {
+
+namespace {
+
+constexpr int kValidBaudrates[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                                   19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+} // namespace
+
+TSerial::TSerial(Prompter* prompter, QObject* parent)
+    : QObject(parent), prompter_(prompter),
+      eventThread_(this, [this](const PortEvents& events) { Deliver(events); }) {}
+
+TSerial::~TSerial() {
+    SetActive(false);
+}
+
+std::string TSerial::ErrorText(int code) {
+    switch (code) {
+    case kErrNotActive:
+        return "The port is not active";
+    case kErrStringTooLong:
+        return "String too long for Tx buffer";
+    default:
+        return std::strerror(code);
+    }
+}
+
+void TSerial::SetPort(int port) {
+    if (port == port_) return;
+    port_ = port;
+    Reopen();
+}
+
+void TSerial::SetBaudrate(int baudrate) {
+    if (std::find(std::begin(kValidBaudrates), std::end(kValidBaudrates), baudrate) ==
+        std::end(kValidBaudrates)) {
+        // Shown whatever NotifyErrors says.
+        if (prompter_ != nullptr) ShowMessage(*prompter_, MsgKind::Error, "Baudrate is not valid");
+        return;
+    }
+    if (baudrate == settings_.baudrate) return;
+    settings_.baudrate = baudrate;
+    Reopen();
+}
+
+void TSerial::SetParity(eParity parity) {
+    if (parity == settings_.parity) return;
+    settings_.parity = parity;
+    Reopen();
+}
+
+void TSerial::SetDataBits(eDataBits bits) {
+    if (bits == settings_.dataBits) return;
+    settings_.dataBits = bits;
+    Reopen();
+}
+
+void TSerial::SetStopBits(eStopBits bits) {
+    if (bits == settings_.stopBits) return;
+    settings_.stopBits = bits;
+    Reopen();
+}
+
+void TSerial::SetRxQueueSize(std::uint16_t size) {
+    settings_.rxQueueSize = size;
+    Reopen(); // even when unchanged
+}
+
+void TSerial::SetTxQueueSize(std::uint16_t size) {
+    settings_.txQueueSize = size;
+    Reopen(); // even when unchanged
+}
+
+void TSerial::SetFlowMode(eFlowControl mode) {
+    if (mode == settings_.flowMode) return;
+    settings_.flowMode = mode;
+    Reopen();
+}
+
+void TSerial::SetCheckParity(bool check) {
+    if (check == settings_.checkParity) return;
+    settings_.checkParity = check;
+    Reopen();
+}
+
+void TSerial::SetTimeout(std::uint32_t ms) {
+    if (ms == settings_.timeoutMs) return;
+    settings_.timeoutMs = ms;
+    Reopen();
+}
+
+void TSerial::Reopen() {
+    if (active_) SetActive(true);
+}
+
+void TSerial::SetActive(bool active) {
+    if (transport_) Close();
+    if (active) Open();
+}
+
+void TSerial::Close() {
+    if (active_) {
+        if (const int err = transport_->purge(true, true); err != 0) ReportSystemError(err);
+        SetSignal(1, false); // DTR low, then RTS low
+        SetSignal(0, false);
+    }
+    active_ = false;
+    ++generation_;
+    eventThread_.stop();
+    if (transport_) {
+        transport_->setEventSink(nullptr);
+        transport_->close();
+        transport_.reset();
+    }
+    pendingEvents_ = PortEvents{};
+    eventPosted_ = false;
+}
+
+std::unique_ptr<SerialTransport> TSerial::MakeTransport(int port) {
+    if (factory_) return factory_(port);
+    const std::string dir =
+        programDir_.empty() ? QCoreApplication::applicationDirPath().toStdString() : programDir_;
+    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()), simOptions_);
+}
+
+void TSerial::Open() {
+    std::unique_ptr<SerialTransport> transport = MakeTransport(port_);
+    if (!transport) {
+        ReportSystemError(ENODEV);
+        return;
+    }
+    transport->setWantTxEmpty(static_cast<bool>(OnTxEmpty));
+    if (const int err = transport->open(settings_); err != 0) {
+        ReportSystemError(err);
+        return;
+    }
+    transport_ = std::move(transport);
+    active_ = true;
+    assembler_ = MessageAssembler{};
+    SetSignal(1, true); // DTR high, then RTS high
+    SetSignal(0, true);
+    if (transport_->eventFd() >= 0) {
+        int err = 0;
+        if (!eventThread_.start(*transport_, &err)) ReportSystemError(err);
+    } else {
+        const std::uint64_t generation = generation_;
+        transport_->setEventSink(
+            [this, generation](const PortEvents& events) { PostEvents(events, generation); });
+    }
+}
+
+void TSerial::PostEvents(const PortEvents& events, std::uint64_t generation) {
+    if (generation != generation_) return;
+    // Everything that arrives before the posted hand-over runs is one wake-up.
+    pendingEvents_.ctsChanged |= events.ctsChanged;
+    if (events.ctsChanged) pendingEvents_.ctsOn = events.ctsOn;
+    pendingEvents_.dsrChanged |= events.dsrChanged;
+    if (events.dsrChanged) pendingEvents_.dsrOn = events.dsrOn;
+    pendingEvents_.rlsdChanged |= events.rlsdChanged;
+    if (events.rlsdChanged) pendingEvents_.rlsdOn = events.rlsdOn;
+    pendingEvents_.txEmpty |= events.txEmpty;
+    pendingEvents_.breakSeen |= events.breakSeen;
+    pendingEvents_.ring |= events.ring;
+    pendingEvents_.rxChar |= events.rxChar;
+    if (events.error != 0) pendingEvents_.error = events.error;
+    if (eventPosted_) return;
+    eventPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation != generation_) return;
+            eventPosted_ = false;
+            const PortEvents events = pendingEvents_;
+            pendingEvents_ = PortEvents{};
+            Deliver(events);
+        },
+        Qt::QueuedConnection);
+}
+
+void TSerial::Deliver(const PortEvents& events) {
+    if (!active_) return;
+    if (events.error != 0) ReportSystemError(events.error);
+    // A handler may close the port; the events after it are then dropped.
+    if (events.ctsChanged && active_) {
+        cts_ = events.ctsOn;
+        if (OnSignalChange) OnSignalChange(*this, CTS, cts_);
+    }
+    if (events.dsrChanged && active_) {
+        dsr_ = events.dsrOn;
+        if (OnSignalChange) OnSignalChange(*this, DSR, dsr_);
+    }
+    if (events.rlsdChanged && active_) {
+        rlsd_ = events.rlsdOn;
+        if (OnSignalChange) OnSignalChange(*this, RLSD, rlsd_);
+    }
+    if (events.txEmpty && active_ && OnTxEmpty) OnTxEmpty(*this);
+    if (events.breakSeen && active_ && OnBreak) OnBreak(*this);
+    if (events.ring && active_ && OnRing) OnRing(*this);
+    if (!events.rxChar || !active_) return;
+    switch (rxEventMode_) {
+    case rxNormal:
+        if (OnRxData) OnRxData(*this); // once per wake-up: the handler drains the queue
+        break;
+    case rxMessage:
+        // Read here, on the owner's thread, so reads never race the owner's writes.
+        if (!OnMessage) break;
+        for (std::uint8_t byte = 0; active_ && ReadByte(byte) == 1;) {
+            if (auto message =
+                    assembler_.feed(byte, messageStartChar_, messageEndChar_, messageAppendCount_))
+                OnMessage(*this, *message);
+        }
+        break;
+    }
+}
+
+void TSerial::ReportSystemError(int code) {
+    errorCode_ = code;
+    // The counterpart of "I/O pending": not a failure.
+    if (code == EAGAIN || code == EINPROGRESS) return;
+    switch (notifyErrors_) {
+    case neDialog:
+        if (prompter_ != nullptr) ShowMessage(*prompter_, MsgKind::Error, ErrorText(code));
+        break;
+    case neEvent:
+        if (OnError) OnError(*this);
+        break;
+    case neNone:
+        break;
+    }
+}
+
+void TSerial::ReportInternalError(int code) {
+    switch (notifyErrors_) {
+    case neDialog:
+        if (prompter_ != nullptr) ShowMessage(*prompter_, MsgKind::Error, ErrorText(code));
+        break;
+    case neEvent:
+        if (OnError) {
+            errorCode_ = code;
+            OnError(*this);
+        }
+        break;
+    case neNone:
+        break;
+    }
+}
+
+void TSerial::WaitForTxRoom(std::size_t needed) {
+    // Other handlers (a received-data event among them) may run meanwhile, and may close the port.
+    while (active_ &&
+           static_cast<long>(settings_.txQueueSize) - TxWaiting() < static_cast<long>(needed)) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void TSerial::SendByte(std::uint8_t byte) {
+    if (!active_) {
+        ReportInternalError(kErrNotActive);
+        return;
+    }
+    if (waitOnTxFull_) {
+        WaitForTxRoom(1);
+        if (!active_) return;
+    }
+    if (const int err = transport_->write(&byte, 1, settings_.timeoutMs); err != 0)
+        ReportSystemError(err);
+}
+
+void TSerial::SendString(const std::string& bytes) {
+    if (!active_) {
+        ReportInternalError(kErrNotActive);
+        return;
+    }
+    if (waitOnTxFull_) {
+        if (bytes.size() > static_cast<std::size_t>(settings_.txQueueSize)) {
+            ReportInternalError(kErrStringTooLong);
+            return;
+        }
+        WaitForTxRoom(bytes.size());
+        if (!active_) return;
+    }
+    if (bytes.empty()) return;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (const int err = transport_->write(data, bytes.size(), settings_.timeoutMs); err != 0)
+        ReportSystemError(err);
+}
+
+int TSerial::ReadByte(std::uint8_t& byte) {
+    if (!active_) {
+        ReportInternalError(kErrNotActive);
+        return 0;
+    }
+    std::uint8_t got = 0;
+    std::size_t count = 0;
+    if (const int err = transport_->read(&got, 1, &count); err != 0) {
+        ReportSystemError(err);
+        return 0;
+    }
+    if (count == 1) byte = got;
+    return static_cast<int>(count);
+}
+
+void TSerial::PurgeReceive() {
+    if (!active_) {
+        ReportInternalError(kErrNotActive);
+        return;
+    }
+    // Aborts pending reads only; reads here never pend, and the receive queue is kept.
+}
+
+void TSerial::SetSignal(int line, bool on) {
+    if (!active_) {
+        ReportInternalError(kErrNotActive);
+        return;
+    }
+    // The result is not checked: a device without modem lines simply has none to set.
+    if (line == 0) transport_->setLine(ModemLine::Rts, on);
+    if (line == 1) transport_->setLine(ModemLine::Dtr, on);
+}
+
+int TSerial::RxWaiting() {
+    if (!active_) return 0;
+    int count = 0;
+    if (const int err = transport_->rxWaiting(&count); err != 0) ReportSystemError(err);
+    return count;
+}
+
+int TSerial::TxWaiting() {
+    if (!active_) return 0;
+    int count = 0;
+    if (const int err = transport_->txWaiting(&count); err != 0) ReportSystemError(err);
+    return count;
+}
+
+} // namespace bw

@@ -1,0 +1,145 @@
+#pragma once
+// TSerial: the serial port component the link talks through. It owns one port (a local tty,
+// an RFC 2217 server or the stand-in board, chosen by port number), keeps its settings, and
+// raises the port's events on the thread it lives on, one wake-up at a time.
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "boardsim/board.h"
+#include "serial/event_thread.h"
+#include "serial/message_assembler.h"
+#include "serial/port_address.h"
+#include "serial/serial_types.h"
+#include "serial/transport.h"
+
+namespace bw {
+
+class Prompter;
+
+class TSerial : public QObject {
+  public:
+    // Internal error codes.
+    static constexpr int kErrNotActive = -1;
+    static constexpr int kErrStringTooLong = -2;
+
+    // Turns a port number into a transport; the default resolves it through ports.conf in
+    // the program directory and the devices present (port_map.h).
+    using TransportFactory = std::function<std::unique_ptr<SerialTransport>(int port)>;
+
+    // prompter shows the error boxes (neDialog, "Baudrate is not valid"); may be null.
+    explicit TSerial(Prompter* prompter = nullptr, QObject* parent = nullptr);
+    ~TSerial() override;
+
+    void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
+    // Where ports.conf is looked for by the default factory; empty: the executable's directory.
+    void SetProgramDir(std::string dir) { programDir_ = std::move(dir); }
+    // The stand-in board that the default factory builds for a port that leads to "sim".
+    void SetSimBoardOptions(sim::BoardOptions options) { simOptions_ = std::move(options); }
+
+    // Properties.
+    int Port() const { return port_; }
+    void SetPort(int port);
+    int Baudrate() const { return settings_.baudrate; }
+    void SetBaudrate(int baudrate);
+    eParity Parity() const { return settings_.parity; }
+    void SetParity(eParity parity);
+    eDataBits DataBits() const { return settings_.dataBits; }
+    void SetDataBits(eDataBits bits);
+    eStopBits StopBits() const { return settings_.stopBits; }
+    void SetStopBits(eStopBits bits);
+    std::uint16_t RxQueueSize() const { return static_cast<std::uint16_t>(settings_.rxQueueSize); }
+    void SetRxQueueSize(std::uint16_t size);
+    std::uint16_t TxQueueSize() const { return static_cast<std::uint16_t>(settings_.txQueueSize); }
+    void SetTxQueueSize(std::uint16_t size);
+    eFlowControl FlowMode() const { return settings_.flowMode; }
+    void SetFlowMode(eFlowControl mode);
+    bool CheckParity() const { return settings_.checkParity; }
+    void SetCheckParity(bool check);
+    int RxWaiting();
+    int TxWaiting();
+    eOpModes RxEventMode() const { return rxEventMode_; }
+    void SetRxEventMode(eOpModes mode) { rxEventMode_ = mode; }
+    char MessageStartChar() const { return messageStartChar_; }
+    void SetMessageStartChar(char c) { messageStartChar_ = c; }
+    char MessageEndChar() const { return messageEndChar_; }
+    void SetMessageEndChar(char c) { messageEndChar_ = c; }
+    std::uint16_t MessageAppendCount() const { return messageAppendCount_; }
+    void SetMessageAppendCount(std::uint16_t n) { messageAppendCount_ = n; }
+    eNotifyErr NotifyErrors() const { return notifyErrors_; }
+    void SetNotifyErrors(eNotifyErr mode) { notifyErrors_ = mode; }
+    int ErrorCode() const { return errorCode_; }
+    bool WaitOnTxFull() const { return waitOnTxFull_; }
+    void SetWaitOnTxFull(bool wait) { waitOnTxFull_ = wait; }
+    std::uint32_t Timeout() const { return settings_.timeoutMs; }
+    void SetTimeout(std::uint32_t ms);
+    bool WaitTxComplete() const { return waitTxComplete_; }
+    void SetWaitTxComplete(bool wait) { waitTxComplete_ = wait; }
+
+    // Operations.
+    bool Active() const { return active_; }
+    void SetActive(bool active);
+    void SendByte(std::uint8_t byte);
+    void SendString(const std::string& bytes);
+    int ReadByte(std::uint8_t& byte);
+    void PurgeReceive();
+    void SetSignal(int line, bool on);
+
+    // Events, raised on this object's thread. Assign OnTxEmpty before opening: whether it is
+    // assigned decides whether the port watches for the transmit queue running empty.
+    std::function<void(TSerial&)> OnRxData;
+    std::function<void(TSerial&)> OnTxEmpty;
+    std::function<void(TSerial&, const std::string&)> OnMessage;
+    std::function<void(TSerial&)> OnError;
+    std::function<void(TSerial&)> OnBreak;
+    std::function<void(TSerial&)> OnRing;
+    std::function<void(TSerial&, eModemInSignal, bool)> OnSignalChange;
+    std::function<void()> OnWriteCompleted; // kept for completeness; nothing raises it
+
+    // The text of an internal error code, or of an errno value.
+    static std::string ErrorText(int code);
+
+  private:
+    void Reopen(); // SetActive with the current state: an open port is closed and opened again
+    void Close();
+    void Open();
+    void Deliver(const PortEvents& events);
+    // Events of a transport without a descriptor, merged until the posted hand-over runs.
+    void PostEvents(const PortEvents& events, std::uint64_t generation);
+    void ReportSystemError(int code);
+    void ReportInternalError(int code);
+    void WaitForTxRoom(std::size_t needed);
+    std::unique_ptr<SerialTransport> MakeTransport(int port);
+
+    Prompter* prompter_;
+    TransportFactory factory_;
+    std::string programDir_;
+    sim::BoardOptions simOptions_;
+
+    int port_ = 1;
+    LineSettings settings_;
+    eOpModes rxEventMode_ = rxNormal;
+    char messageStartChar_ = 2;
+    char messageEndChar_ = 3;
+    std::uint16_t messageAppendCount_ = 0;
+    eNotifyErr notifyErrors_ = neDialog;
+    int errorCode_ = 0;
+    bool waitOnTxFull_ = true;
+    bool waitTxComplete_ = true;
+
+    bool active_ = false;
+    bool cts_ = false;
+    bool dsr_ = false;
+    bool rlsd_ = false;
+    MessageAssembler assembler_;
+    std::uint64_t generation_ = 0; // one per opening, so stale posted events are dropped
+    PortEvents pendingEvents_;
+    bool eventPosted_ = false;
+    std::unique_ptr<SerialTransport> transport_;
+    EventThread eventThread_;
+};
+
+} // namespace bw

@@ -1,0 +1,342 @@
+// The TSerial contract, with a scripted transport playing the far end.
+
+#include "serial/tserial.h"
+
+#include <gtest/gtest.h>
+
+#include "serial_test_support.h"
+
+namespace bw {
+namespace {
+
+using test::FakeLog;
+using test::FakeTransport;
+
+class TSerialFake : public testing::Test {
+  protected:
+    TSerialFake() : serial(&prompter) {
+        test::App();
+        serial.SetTransportFactory([this](int port) {
+            ports.push_back(port);
+            auto t = std::make_unique<FakeTransport>(log, openError);
+            fake = t.get();
+            return t;
+        });
+        serial.SetNotifyErrors(neEvent);
+        serial.OnError = [this](TSerial& s) { errors.push_back(s.ErrorCode()); };
+    }
+    void open() {
+        serial.SetActive(true);
+        ASSERT_TRUE(serial.Active());
+    }
+
+    test::RecordingPrompter prompter;
+    FakeLog log;
+    int openError = 0;
+    std::vector<int> ports;
+    FakeTransport* fake = nullptr;
+    std::vector<int> errors;
+    TSerial serial;
+};
+
+TEST_F(TSerialFake, DefaultsAreTheComponentDefaults) {
+    TSerial s;
+    EXPECT_EQ(s.Port(), 1);
+    EXPECT_EQ(s.Baudrate(), 9600);
+    EXPECT_EQ(s.Parity(), paNone);
+    EXPECT_EQ(s.DataBits(), d7bit);
+    EXPECT_EQ(s.StopBits(), st1bit);
+    EXPECT_EQ(s.RxQueueSize(), 1024);
+    EXPECT_EQ(s.TxQueueSize(), 1024);
+    EXPECT_EQ(s.FlowMode(), fcNone);
+    EXPECT_TRUE(s.CheckParity());
+    EXPECT_EQ(s.RxEventMode(), rxNormal);
+    EXPECT_EQ(s.MessageStartChar(), 2);
+    EXPECT_EQ(s.MessageEndChar(), 3);
+    EXPECT_EQ(s.MessageAppendCount(), 0);
+    EXPECT_EQ(s.NotifyErrors(), neDialog);
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_TRUE(s.WaitOnTxFull());
+    EXPECT_EQ(s.Timeout(), 10000u);
+    EXPECT_TRUE(s.WaitTxComplete());
+    EXPECT_FALSE(s.Active());
+    EXPECT_EQ(s.RxWaiting(), 0);
+    EXPECT_EQ(s.TxWaiting(), 0);
+}
+
+TEST_F(TSerialFake, OpenRaisesDtrThenRtsAndClosePurgesThenLowersDtrThenRts) {
+    open();
+    serial.SetActive(false);
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"open", "dtr1", "rts1", "purge", "dtr0", "rts0", "close"}));
+    EXPECT_FALSE(serial.Active());
+}
+
+TEST_F(TSerialFake, PropertyChangesReopenAnOpenPortAsTabled) {
+    struct Case {
+        const char* what;
+        std::function<void(TSerial&)> change;
+        bool reopens;
+    };
+    const std::vector<Case> cases = {
+        {"same port", [](TSerial& s) { s.SetPort(1); }, false},
+        {"other port", [](TSerial& s) { s.SetPort(3); }, true},
+        {"same rate", [](TSerial& s) { s.SetBaudrate(9600); }, false},
+        {"other rate", [](TSerial& s) { s.SetBaudrate(19200); }, true},
+        {"invalid rate", [](TSerial& s) { s.SetBaudrate(19201); }, false},
+        {"parity", [](TSerial& s) { s.SetParity(paEven); }, true},
+        {"same parity", [](TSerial& s) { s.SetParity(paNone); }, false},
+        {"data bits", [](TSerial& s) { s.SetDataBits(d8bit); }, true},
+        {"stop bits", [](TSerial& s) { s.SetStopBits(st2bit); }, true},
+        {"flow", [](TSerial& s) { s.SetFlowMode(fcRTS_CTS); }, true},
+        {"check parity", [](TSerial& s) { s.SetCheckParity(false); }, true},
+        {"timeout", [](TSerial& s) { s.SetTimeout(500); }, true},
+        {"same timeout", [](TSerial& s) { s.SetTimeout(10000); }, false},
+        {"rx queue unchanged", [](TSerial& s) { s.SetRxQueueSize(1024); }, true},
+        {"tx queue unchanged", [](TSerial& s) { s.SetTxQueueSize(1024); }, true},
+        {"event mode", [](TSerial& s) { s.SetRxEventMode(rxMessage); }, false},
+        {"notify", [](TSerial& s) { s.SetNotifyErrors(neNone); }, false},
+        {"wait on tx full", [](TSerial& s) { s.SetWaitOnTxFull(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSerial s(&prompter);
+        FakeLog caseLog;
+        s.SetTransportFactory([&caseLog](int) { return std::make_unique<FakeTransport>(caseLog); });
+        s.SetActive(true);
+        c.change(s);
+        EXPECT_EQ(caseLog.opens, c.reopens ? 2 : 1);
+        EXPECT_TRUE(s.Active());
+        // A closed port stays closed whatever changes.
+        s.SetActive(false);
+        c.change(s);
+        EXPECT_EQ(caseLog.opens, c.reopens ? 2 : 1);
+        EXPECT_FALSE(s.Active());
+    }
+}
+
+TEST_F(TSerialFake, ReopeningPulsesTheLinesLow) {
+    open();
+    log.calls.clear();
+    serial.SetRxQueueSize(serial.RxQueueSize());
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"purge", "dtr0", "rts0", "close", "open", "dtr1", "rts1"}));
+}
+
+TEST_F(TSerialFake, InvalidBaudrateIsShownWhateverNotifyErrorsSays) {
+    for (eNotifyErr mode : {neDialog, neEvent, neNone}) {
+        prompter.shown.clear();
+        serial.SetNotifyErrors(mode);
+        serial.SetBaudrate(19201);
+        EXPECT_EQ(prompter.shown, std::vector<std::string>{"Baudrate is not valid"});
+        EXPECT_EQ(serial.Baudrate(), 9600);
+    }
+    EXPECT_TRUE(errors.empty());
+    for (int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600,
+                     115200, 128000, 256000}) {
+        serial.SetBaudrate(rate);
+        EXPECT_EQ(serial.Baudrate(), rate);
+    }
+    serial.SetBaudrate(0);
+    serial.SetBaudrate(230400);
+    EXPECT_EQ(serial.Baudrate(), 256000);
+}
+
+TEST_F(TSerialFake, EveryOperationOnAClosedPortReportsNotActive) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+        {"SendByte", [&] { serial.SendByte('A'); }},
+        {"SendString", [&] { serial.SendString("AB"); }},
+        {"ReadByte",
+         [&] {
+             std::uint8_t b = 7;
+             EXPECT_EQ(serial.ReadByte(b), 0);
+             EXPECT_EQ(b, 7);
+         }},
+        {"PurgeReceive", [&] { serial.PurgeReceive(); }},
+        {"SetSignal", [&] { serial.SetSignal(1, true); }},
+    };
+    for (const auto& [name, op] : ops) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        op();
+        EXPECT_EQ(errors, std::vector<int>{TSerial::kErrNotActive});
+    }
+    errors.clear();
+    EXPECT_EQ(serial.RxWaiting(), 0);
+    EXPECT_EQ(serial.TxWaiting(), 0);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(TSerialFake, InternalErrorsByNotifyMode) {
+    // neEvent without a handler: nothing visible, ErrorCode unchanged.
+    serial.OnError = nullptr;
+    serial.SendByte('A');
+    EXPECT_EQ(serial.ErrorCode(), 0);
+    // neDialog: the box, ErrorCode still unchanged.
+    serial.SetNotifyErrors(neDialog);
+    serial.SendByte('A');
+    EXPECT_EQ(prompter.shown, std::vector<std::string>{"The port is not active"});
+    EXPECT_EQ(serial.ErrorCode(), 0);
+    // neNone: nothing.
+    serial.SetNotifyErrors(neNone);
+    serial.SendByte('A');
+    EXPECT_EQ(prompter.shown.size(), 1u);
+    // neEvent with a handler: ErrorCode set before the handler runs.
+    int seen = 0;
+    serial.SetNotifyErrors(neEvent);
+    serial.OnError = [&](TSerial& s) { seen = s.ErrorCode(); };
+    serial.SendByte('A');
+    EXPECT_EQ(seen, -1);
+}
+
+TEST_F(TSerialFake, FailedOpenReportsTheSystemErrorAndStaysClosed) {
+    openError = ENOENT;
+    serial.SetActive(true);
+    EXPECT_FALSE(serial.Active());
+    EXPECT_EQ(errors, std::vector<int>{ENOENT});
+    EXPECT_EQ(serial.ErrorCode(), ENOENT);
+    serial.SetNotifyErrors(neDialog);
+    serial.SetActive(true);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0], TSerial::ErrorText(ENOENT));
+}
+
+TEST_F(TSerialFake, TheFactoryIsAskedForThePortNumber) {
+    serial.SetPort(7);
+    open();
+    EXPECT_EQ(ports, std::vector<int>{7});
+}
+
+TEST_F(TSerialFake, SendStringLongerThanTheTxQueueIsRefused) {
+    open();
+    serial.SendString(std::string(1025, 'x'));
+    EXPECT_EQ(errors, std::vector<int>{TSerial::kErrStringTooLong});
+    EXPECT_TRUE(log.written.empty());
+    serial.SendString(std::string(1024, 'y'));
+    EXPECT_EQ(log.written.size(), 1024u);
+    // Without WaitOnTxFull the length is not checked.
+    serial.SetWaitOnTxFull(false);
+    serial.SendString(std::string(1025, 'z'));
+    EXPECT_EQ(log.written.size(), 2049u);
+}
+
+TEST_F(TSerialFake, SendWaitsForRoomWhileHandlersRun) {
+    open();
+    fake->txQueued = 1024; // full
+    serial.OnRxData = [&](TSerial&) { fake->txQueued = 1000; };
+    fake->arrive("r"); // posted: runs while SendByte waits
+    serial.SendString(std::string(24, 'a'));
+    EXPECT_EQ(log.written, std::string(24, 'a'));
+}
+
+TEST_F(TSerialFake, ReadByteNeverBlocksAndLeavesTheByteAloneWhenEmpty) {
+    open();
+    std::uint8_t b = 0x5A;
+    EXPECT_EQ(serial.ReadByte(b), 0);
+    EXPECT_EQ(b, 0x5A);
+    fake->rx = "Q";
+    EXPECT_EQ(serial.RxWaiting(), 1);
+    EXPECT_EQ(serial.ReadByte(b), 1);
+    EXPECT_EQ(b, 'Q');
+}
+
+TEST_F(TSerialFake, ArrivalsBeforeTheHandlerRunsMakeOneReceiveEvent) {
+    open();
+    std::string got;
+    int events = 0;
+    serial.OnRxData = [&](TSerial& s) {
+        ++events;
+        std::uint8_t b;
+        while (s.ReadByte(b) == 1)
+            got += static_cast<char>(b);
+    };
+    fake->arrive("ab");
+    fake->arrive("c");
+    EXPECT_EQ(events, 0); // handed over on the event loop, never inside the arrival
+    ASSERT_TRUE(test::WaitUntil([&] { return events > 0; }));
+    test::Settle(20);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(got, "abc");
+}
+
+TEST_F(TSerialFake, EventsRunInTheirOrderAndStopWhenAHandlerCloses) {
+    open();
+    std::vector<std::string> seen;
+    serial.OnSignalChange = [&](TSerial&, eModemInSignal sig, bool on) {
+        seen.push_back("sig" + std::to_string(sig) + (on ? "+" : "-"));
+    };
+    serial.OnTxEmpty = [&](TSerial&) { seen.push_back("txempty"); };
+    serial.OnBreak = [&](TSerial&) { seen.push_back("break"); };
+    serial.OnRing = [&](TSerial& s) {
+        seen.push_back("ring");
+        s.SetActive(false);
+    };
+    serial.OnRxData = [&](TSerial&) { seen.push_back("rx"); };
+    PortEvents ev;
+    ev.rxChar = ev.ring = ev.breakSeen = ev.txEmpty = true;
+    ev.ctsChanged = ev.ctsOn = true;
+    ev.dsrChanged = true;
+    ev.rlsdChanged = ev.rlsdOn = true;
+    fake->sink(ev);
+    ASSERT_TRUE(test::WaitUntil([&] { return !serial.Active(); }));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"sig0+", "sig1-", "sig2+", "txempty", "break", "ring"}));
+}
+
+TEST_F(TSerialFake, EventsOfAnEarlierOpeningAreDropped) {
+    open();
+    int events = 0;
+    serial.OnRxData = [&](TSerial&) { ++events; };
+    fake->arrive("x");
+    serial.SetActive(false);
+    open();
+    test::Settle(20);
+    EXPECT_EQ(events, 0);
+}
+
+struct MessageCase {
+    const char* name;
+    std::uint16_t appendCount;
+    std::string bytes;
+    std::vector<std::string> messages;
+};
+
+class TSerialMessages : public TSerialFake, public testing::WithParamInterface<MessageCase> {};
+
+TEST_P(TSerialMessages, AssembleAsFramed) {
+    const MessageCase& c = GetParam();
+    serial.SetRxEventMode(rxMessage);
+    serial.SetMessageAppendCount(c.appendCount);
+    std::vector<std::string> got;
+    int rxData = 0;
+    serial.OnRxData = [&](TSerial&) { ++rxData; };
+    serial.OnMessage = [&](TSerial&, const std::string& m) { got.push_back(m); };
+    open();
+    fake->arrive(c.bytes);
+    ASSERT_TRUE(test::WaitUntil([&] { return fake->rx.empty(); }));
+    EXPECT_EQ(got, c.messages);
+    EXPECT_EQ(rxData, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TSerialMessages,
+    testing::Values(MessageCase{"AppendTwo", 2, "x\2A\3cst", {"\2A\3cs"}},
+                    MessageCase{"EndOutsideMessage", 0, "ab\3cd", {}},
+                    MessageCase{"NoAppend", 0, "\2hi\3\2yo\3", {"\2hi\3", "\2yo\3"}},
+                    MessageCase{"RestartDropsMessageUnderWay", 0, "\2ab\2cd\3", {"\2cd\3"}},
+                    MessageCase{"StartCharInsideAppendIsData", 1, "\2a\3\2", {"\2a\3\2"}},
+                    MessageCase{"BytesAfterCompleteAreDropped", 0, "\2a\3zz\3", {"\2a\3"}}),
+    [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+
+TEST_F(TSerialFake, MessageModeWithoutHandlerLeavesTheBytesQueued) {
+    serial.SetRxEventMode(rxMessage);
+    open();
+    fake->arrive("\2a\3");
+    test::Settle(20);
+    EXPECT_EQ(fake->rx, "\2a\3");
+}
+
+} // namespace
+} // namespace bw
