@@ -20,10 +20,10 @@ struct CodeScroll {
 };
 
 struct CodeMemory {
-    std::vector<std::uint16_t> ROM;    // empty, or ROMsize words; index = word address
-    std::vector<std::uint8_t> EEPROM;  // empty, or EEPROMsize bytes
-    std::string IdText = "FFFF";       // one hex digit per ID location
-    int IdMaxLength = 4;               // the ID field's maximum length: 8 or 4
+    std::vector<std::uint16_t> ROM;            // empty, or ROMsize words; index = word address
+    std::vector<std::uint8_t> EEPROM;          // empty, or EEPROMsize bytes
+    std::string IdText = "FFFF";               // one hex digit per ID location
+    int IdMaxLength = 4;                       // the ID field's maximum length: 8 or 4
     std::array<int, kMaxFuseWords> Fuse{};     // configuration words 1..7 (index 0 is word 1)
     std::array<int, kMaxFuseWords> FileFuse{}; // found in the last HEX file read
     std::string FileIdText;                    // found in the last HEX file read

@@ -55,8 +55,8 @@ std::optional<HexFileContent> LoadTheHexFile(const std::string& path, const Chip
                                              bool eepromOverride, Prompter& prompter);
 
 // Applies a loaded file. Load: ROM, EEPROM, ID text and fuse words become the file's. Merge: only
-// blank ROM words (== WordMask) and blank EEPROM bytes (255) take the file's value; ID text and fuse
-// words stay. Either way FileFuse and FileIdText record what the file held.
+// blank ROM words (== WordMask) and blank EEPROM bytes (255) take the file's value; ID text and
+// fuse words stay. Either way FileFuse and FileIdText record what the file held.
 void ApplyHexFile(const HexFileContent& file, bool merge, const ChipRecord& chip,
                   CodeMemory& memory);
 

@@ -1,0 +1,54 @@
+#include "codemem/code_view.h"
+
+#include <algorithm>
+
+namespace bw {
+
+namespace {
+constexpr int kRowHeight = 14;
+constexpr int kFirstRowTop = 5;
+constexpr int kGutterRight = 42;
+constexpr int kHeadingX = 56;
+constexpr int kDataX = 48;
+constexpr std::size_t kAddressChars = 5; // "AAAA:"
+} // namespace
+
+CodeViewDrawing DisplayCodeLines(const CodeMemory& memory) {
+    CodeViewDrawing d;
+    const auto& lines = memory.DisplayLines;
+    if (lines.empty()) return d;
+    d.Drawn = true;
+    d.Lines = {{kGutterRight, kWhite}, {kGutterRight + 1, kGrey}};
+    d.Gutter = {0, 0, kGutterRight, kCodeViewHeight, kSilver};
+    for (int r = 0; r < kCodeViewRows; ++r) {
+        const long index = static_cast<long>(memory.Scroll.Position) + r;
+        std::string text;
+        if (index >= 0 && index < static_cast<long>(lines.size()))
+            text = lines[static_cast<std::size_t>(index)];
+        if (text.size() < kCodeLineLength) text.resize(kCodeLineLength, ' ');
+        CodeViewRow& row = d.Rows[static_cast<std::size_t>(r)];
+        row.Top = kRowHeight * r + kFirstRowTop;
+        if (text[2] == 'M' || text[2] == 'P') {
+            row.Segments.push_back({kHeadingX, row.Top, text, kRed, kWhite});
+        } else {
+            row.Segments.push_back(
+                {0, row.Top, " " + text.substr(0, kAddressChars), kBlack, kSilver});
+            row.Segments.push_back({kDataX, row.Top, text.substr(kAddressChars), kBlack, kWhite});
+        }
+    }
+    return d;
+}
+
+bool SetCodeScrollPosition(CodeScroll& scroll, int position) {
+    const int clamped = std::clamp(position, 0, std::max(scroll.Max, 0));
+    if (clamped == scroll.Position) return false;
+    scroll.Position = clamped;
+    return true;
+}
+
+bool CodeScrollWheel(CodeScroll& scroll, bool towardsUser) {
+    if (!scroll.HasFocus) return false;
+    return SetCodeScrollPosition(scroll, scroll.Position + (towardsUser ? 1 : -1));
+}
+
+} // namespace bw

@@ -1,0 +1,84 @@
+#pragma once
+// The code view: how 16 display lines are drawn, as data the widget paints, and the rules of its
+// scroll bar and mouse wheel.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "codemem/code_lines.h"
+#include "codemem/code_memory.h"
+
+namespace bw {
+
+struct Rgb {
+    int Red = 0;
+    int Green = 0;
+    int Blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kSilver{192, 192, 192};
+inline constexpr Rgb kGrey{128, 128, 128};
+inline constexpr Rgb kRed{255, 0, 0};
+
+// The drawing surface: fixed-pitch "Courier New", characters 11 pixels high, 1-pixel pen.
+inline constexpr int kCodeViewWidth = 438;
+inline constexpr int kCodeViewHeight = 231;
+inline constexpr int kCodeFontHeight = 11;
+inline constexpr const char* kCodeFontFamily = "Courier New";
+
+// A vertical line over the full height at X.
+struct CodeViewLine {
+    int X = 0;
+    Rgb Colour;
+};
+
+// A filled rectangle; Right and Bottom are exclusive.
+struct CodeViewRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    Rgb Colour;
+};
+
+// Text drawn opaque: the background fills each character cell. Y is the top of the row.
+struct CodeViewText {
+    int X = 0;
+    int Y = 0;
+    std::string Text;
+    Rgb Foreground;
+    Rgb Background;
+};
+
+struct CodeViewRow {
+    int Top = 0;
+    std::vector<CodeViewText> Segments;
+};
+
+// What DisplayCodeLines paints, in this order: Lines, Gutter, then each row's segments.
+struct CodeViewDrawing {
+    bool Drawn = false; // nothing is drawn while there are no display lines
+    std::vector<CodeViewLine> Lines;
+    CodeViewRect Gutter;
+    std::array<CodeViewRow, kCodeViewRows> Rows;
+};
+
+// Row r shows display line (scroll position + r), padded with spaces to 57 characters so it paints
+// over the row's old text. "ROM DATA" and "EEPROM DATA" are red on white at x 56; other lines show
+// a space and the address with its colon black on silver at x 0 and the rest black on white at
+// x 48.
+CodeViewDrawing DisplayCodeLines(const CodeMemory& memory);
+
+// Moves the scroll bar, kept between 0 and its maximum. True when the position changed (the view
+// is then redrawn).
+bool SetCodeScrollPosition(CodeScroll& scroll, int position);
+
+// One wheel event moves the view exactly one line (+1 towards the user, -1 away), and only while
+// the scroll bar holds the input focus. True when the position changed.
+bool CodeScrollWheel(CodeScroll& scroll, bool towardsUser);
+
+} // namespace bw

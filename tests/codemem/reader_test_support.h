@@ -1,0 +1,71 @@
+#pragma once
+// Helpers shared by the HEX reader, code view and editor tests: record lines with correct
+// checksums, a prompter that records every box and answers from a script, a temporary directory.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include "common/hex_text.h"
+#include "common/prompter.h"
+
+namespace bw::test {
+
+// One record line: ":" count, address, type, data bytes, checksum, all upper case.
+inline std::string Rec(int address, int type, const std::vector<int>& bytes) {
+    int sum = static_cast<int>(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
+    std::string line = ":" + MyIntToHex(static_cast<int>(bytes.size()), 2) +
+                       MyIntToHex(address, 4) + MyIntToHex(type, 2);
+    for (int b : bytes) {
+        line += MyIntToHex(b, 2);
+        sum += b;
+    }
+    return line + MyIntToHex((-sum) & 0xFF, 2);
+}
+
+// An extended linear address record setting the upper address.
+inline std::string Ext(int upper) {
+    return Rec(0, 4, {upper >> 8, upper & 0xFF});
+}
+
+inline const std::string kEnd = ":00000001FF";
+
+class ScriptedPrompter : public Prompter {
+  public:
+    explicit ScriptedPrompter(MsgAnswer answer = MsgAnswer::Ok) : answer_(answer) {}
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        kinds.push_back(kind);
+        texts.push_back(text);
+        this->buttons.push_back(buttons);
+        return answer_;
+    }
+    std::vector<MsgKind> kinds;
+    std::vector<std::string> texts;
+    std::vector<MsgButtons> buttons;
+
+  private:
+    MsgAnswer answer_;
+};
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bw-codemem-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+} // namespace bw::test
