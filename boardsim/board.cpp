@@ -66,6 +66,8 @@ void Board::setDtr(bool on) {
         wait_ = SocketWait::None;
         lost_ = false;
         silenced_ = false;
+        params_ = ChipParameters{}; // the firmware starts afresh
+        transferCount_ = transferIndex_ = 0;
         out_.clear(); // a board in reset sends nothing, even what it was about to send
     } else if (!holdsAtDtr(on) && inReset_) {
         releaseReset();

@@ -58,6 +58,7 @@ TEST(BoardReset, ResetAbandonsTheExchange) {
     h.board.setDtr(true);
     EXPECT_FALSE(h.board.inCommandMode());
     EXPECT_FALSE(h.board.voltagesOn());
+    EXPECT_EQ(h.board.parameters().romWords, 0);
     EXPECT_EQ(h.send(B({1})), B({})); // outside command mode
     EXPECT_EQ(h.send(B({'P', 1})), B({'P', 'Q'}));
 }
