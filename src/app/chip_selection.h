@@ -29,6 +29,9 @@ class ChipSelection {
     // Empties the chip list (as before the chip list editor reloads the file); no chip selected.
     void ClearChipList();
 
+    // No chip selected (a programmer model change); the list and the record stay.
+    void Deselect() { chipSelectIndex_ = -1; }
+
     // The ICSP Mode check mark and its indicator; the main window's ICSP Mode command (with its
     // gating and the Auto Program warning) calls this to switch.
     void SetICSPMode(bool on);
