@@ -8,7 +8,14 @@ namespace bw::cli {
 namespace {
 constexpr std::array kCommands{
     Command{"chips", "", "print the chip list after the filter, one name per line", RunChips},
-    Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each", RunChip},
+    Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each",
+            RunChip},
+    Command{"view", "FILE [FILE...]",
+            "load the first HEX file, merge the others (--chip), print the code view lines",
+            RunView},
+    Command{"convert", "FILE [FILE...] -o OUT",
+            "load and merge HEX files (--chip), save them as one file in the chip's form",
+            RunConvert},
 };
 } // namespace
 
@@ -40,7 +47,8 @@ void PrintUsage(std::ostream& out) {
         std::string head = std::string(c.name);
         if (!c.usage.empty()) head += " " + std::string(c.usage);
         out << "  " << head;
-        for (std::size_t i = head.size(); i < 24; ++i) out << ' ';
+        for (std::size_t i = head.size(); i < 24; ++i)
+            out << ' ';
         out << ' ' << c.summary << '\n';
     }
     out << "\n"

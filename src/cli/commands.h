@@ -23,4 +23,8 @@ void PrintUsage(std::ostream& out);
 int RunChips(CliContext& ctx);
 int RunChip(CliContext& ctx);
 
+// HEX files (cmd_files.cpp)
+int RunView(CliContext& ctx);
+int RunConvert(CliContext& ctx);
+
 } // namespace bw::cli
