@@ -8,7 +8,8 @@ namespace bw::cli {
 namespace {
 constexpr std::array kCommands{
     Command{"chips", "", "print the chip list after the filter, one name per line", RunChips},
-    Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each", RunChip},
+    Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each",
+            RunChip},
     Command{"program", "FILE...", "load the first file, merge the rest, program the chip", RunProgram},
     Command{"read", "[-o OUT]", "read the chip (with -o, save what was read)", RunRead},
     Command{"verify", "FILE...", "load and merge the files, verify the chip against them", RunVerify},
@@ -20,6 +21,12 @@ constexpr std::array kCommands{
     Command{"debug-read", "", "read the debug vector of an 18F chip", RunDebugRead},
     Command{"debug-write", "ADDR", "write the debug vector of an 18F chip", RunDebugWrite},
     Command{"auto", "FILE... [--count N]", "auto program: chip after chip", RunAuto},
+    Command{"view", "FILE [FILE...]",
+            "load the first HEX file, merge the others (--chip), print the code view lines",
+            RunView},
+    Command{"convert", "FILE [FILE...] -o OUT",
+            "load and merge HEX files (--chip), save them as one file in the chip's form",
+            RunConvert},
 };
 } // namespace
 
@@ -51,7 +58,8 @@ void PrintUsage(std::ostream& out) {
         std::string head = std::string(c.name);
         if (!c.usage.empty()) head += " " + std::string(c.usage);
         out << "  " << head;
-        for (std::size_t i = head.size(); i < 24; ++i) out << ' ';
+        for (std::size_t i = head.size(); i < 24; ++i)
+            out << ' ';
         out << ' ' << c.summary << '\n';
     }
     out << "\n"

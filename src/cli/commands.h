@@ -35,5 +35,8 @@ int RunReset(CliContext& ctx);
 int RunDebugRead(CliContext& ctx);
 int RunDebugWrite(CliContext& ctx);
 int RunAuto(CliContext& ctx);
+// HEX files (cmd_files.cpp)
+int RunView(CliContext& ctx);
+int RunConvert(CliContext& ctx);
 
 } // namespace bw::cli
