@@ -268,4 +268,58 @@ class Ser2net {
     bool ready_ = false;
 };
 
+// burnwell-boardsim serving RFC 2217 on a free loopback port; stopped with the object.
+class BoardsimServer {
+  public:
+    explicit BoardsimServer(const std::string& exe, std::vector<std::string> extra = {}) {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) return;
+        std::vector<std::string> args{exe, "--port", "0"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // The first line says where it listens: "listening on rfc2217://127.0.0.1:PORT".
+        std::string line;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pid_ > 0 && line.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < end) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<std::size_t>(n));
+        }
+        close(out[0]);
+        const std::string marker = "listening on ";
+        if (const auto at = line.find(marker); at != std::string::npos) {
+            address_ = line.substr(at + marker.size());
+            address_ = address_.substr(0, address_.find_first_of("\r\n"));
+        }
+    }
+    ~BoardsimServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    // "rfc2217://127.0.0.1:PORT", empty when the server did not come up.
+    const std::string& address() const { return address_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
 } // namespace bw::test
