@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "boardsim/chip_lookup.h"
+
 namespace bw::sim {
 namespace {
 
@@ -65,7 +67,10 @@ std::string BoardCommandLineHelp() {
            "  --auto-chip N     the chip comes and goes by itself after N ticks of 10 ms while\n"
            "                    the board waits for it (auto program)\n"
            "  --stream-chunk N  bytes per chunk of a ROM or EEPROM read (default 64)\n"
-           "chip shape (default: 14-bit flash chip, 1024 words, 64 EEPROM bytes):\n"
+           "  --chip NAME       the chip of that name in the chip file (give --chipinfo first)\n"
+           "  --chipinfo FILE   the chip file (default: chipinfo.cid beside this program)\n"
+           "chip shape (default: 14-bit flash chip, 1024 words, 64 EEPROM bytes; after --chip\n"
+           "these change the chip's shape):\n"
            "  --core NAME|N     core type, BIT14_A or 5 and so on\n"
            "  --rom N --eeprom N  sizes in words and bytes\n"
            "  --fuseblank HEX   erased fuse words, groups of 4 digits (3FFF or 3FFF3FFF)\n"
@@ -133,6 +138,18 @@ std::optional<BoardSetup> ParseBoardCommandLine(const std::vector<std::string>& 
             ok = value(v) && Number(v, 0, 600000, s.serve.ptyAnnounceMs, 10);
         } else if (a == "--stream-chunk") {
             ok = value(v) && Number(v, 1, 1 << 20, s.board.streamChunk, 10);
+        } else if (a == "--chip") {
+            ok = value(s.chipName);
+            if (ok) {
+                const std::string file =
+                    s.chipInfoPath.empty() ? DefaultChipInfoPath() : s.chipInfoPath;
+                const auto record = ChipRecordFromFile(file, s.chipName, error);
+                if (!record) return std::nullopt;
+                const int revision = chip.revision;
+                chip = ChipShape::FromRecord(*record, revision);
+            }
+        } else if (a == "--chipinfo") {
+            ok = value(s.chipInfoPath);
         } else if (a == "--core") {
             ok = value(v) && CoreByName(v, chip.core);
         } else if (a == "--rom") {

@@ -186,8 +186,7 @@ TEST(BoardServer, ServesRfc2217OnLoopback) {
 
 TEST(BoardServer, ServesAPseudoTerminal) {
     const int probe = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (probe < 0)
-        GTEST_SKIP() << "no pseudo-terminals on this machine";
+    if (probe < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
     ::close(probe);
     Child child({"--pty", "--type", "4", "--announce-ms", "20"});
     ASSERT_TRUE(child.running());
