@@ -93,6 +93,8 @@ void LinkEngine::Finish(LinkOutcome outcome) {
     if (!op_) return;
     const LinkOperation op = *op_;
     op_.reset();
+    // A read that did not run to its end holds part of a chip, which is no data to keep.
+    if (op == LinkOperation::Read && outcome != LinkOutcome::Success) host_.ResetCodeMemory();
     view_.Finished(op, outcome);
 }
 
