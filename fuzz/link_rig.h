@@ -12,6 +12,7 @@
 //     0xC0..0xFF  let (tag-0xBF) x 100 ms pass
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -87,14 +88,23 @@ class RecordingPort : public LinkPort {
     bool open_ = false;
 };
 
+// Counts the Finished notifications; with trace on (BW_FUZZ_TRACE set when replaying a finding)
+// it also prints what the user would see.
 class CountingView : public LinkView {
   public:
-    void Finished(LinkOperation op, LinkOutcome) override {
+    void StatusChanged(const std::string& text) override {
+        if (trace) std::fprintf(stderr, "  status: %s\n", text.c_str());
+    }
+    void Finished(LinkOperation op, LinkOutcome outcome) override {
+        if (trace)
+            std::fprintf(stderr, "  finished: op %d outcome %d\n", static_cast<int>(op),
+                         static_cast<int>(outcome));
         if (op == LinkOperation::Reset)
             ++resets;
         else
             ++commands;
     }
+    bool trace = false;
     int commands = 0;
     int resets = 0;
 };
