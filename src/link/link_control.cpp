@@ -309,6 +309,8 @@ void LinkEngine::Version1Click() {
         return;
     }
     BeginOp(LinkOperation::Protocol);
+    // Locked like every exchange, so no command can start another one over the query.
+    DisableUserButtons();
     Send({'P', 21});
     linkState_ = LinkState::ProtocolQuery;
     Timer1On();
