@@ -93,6 +93,8 @@ void LinkEngine::Finish(LinkOutcome outcome) {
     if (!op_) return;
     const LinkOperation op = *op_;
     op_.reset();
+    // A read that did not run to its end holds part of a chip, which is no data to keep.
+    if (op == LinkOperation::Read && outcome != LinkOutcome::Success) host_.ResetCodeMemory();
     view_.Finished(op, outcome);
 }
 
@@ -307,6 +309,8 @@ void LinkEngine::Version1Click() {
         return;
     }
     BeginOp(LinkOperation::Protocol);
+    // Locked like every exchange, so no command can start another one over the query.
+    DisableUserButtons();
     Send({'P', 21});
     linkState_ = LinkState::ProtocolQuery;
     Timer1On();

@@ -192,6 +192,24 @@ TEST_F(LinkControl, ProtocolQueryWithFourBytesWaitsForTheWatchdog) {
     EXPECT_EQ(rig.outcome(LinkOperation::Protocol), LinkOutcome::NoAnswer);
 }
 
+// Found by fuzz_link: the query left the controls enabled, so Auto Program (or any chip
+// command) could start a second exchange over it and the query never came to its end.
+TEST_F(LinkControl, ProtocolQueryLocksTheControlsUntilItEnds) {
+    rig.connect();
+    rig.host.code.ROM.assign(static_cast<std::size_t>(rig.host.chip.ROMsize), 0x0123);
+    rig.engine.Version1Click();
+    EXPECT_TRUE(rig.engine.CommandsLocked());
+    rig.engine.AutoProgramClick();
+    rig.engine.ProgButtClick();
+    EXPECT_EQ(rig.port.sent, B({'P', 21}));
+    EXPECT_EQ(rig.outcome(LinkOperation::Program), LinkOutcome::Refused);
+    EXPECT_FALSE(rig.engine.Screen().AutoProgramChecked);
+    rig.deliverNow(S("PP018"));
+    rig.deliverNow(S("Q"));
+    EXPECT_EQ(rig.outcome(LinkOperation::Protocol), LinkOutcome::Success);
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+}
+
 TEST_F(LinkControl, StalledExchangeGetsTheProbe) {
     rig.connect();
     rig.engine.ReadButtClick();

@@ -123,6 +123,35 @@ TEST_F(Operations, ReadDropsBytesBeyondTheRomSize) {
     EXPECT_EQ(rig.host.code.ROM.size(), 8u);
 }
 
+// Found by fuzz_link: a read that ended early kept the words read so far, a code memory of
+// neither no words nor the chip's ROM size, which Save and Program then took for data.
+struct ReadCutShort : Operations {
+    void SetUp() override {
+        Operations::SetUp();
+        chip() = SmallFlash14(32, 16);
+        prelude(ConfigReply(0x0560, "FFFF", {0x3FFF}));
+        peer.expect(B({4}), S("V"));
+        peer.expect(B({11}), RomBytes({1, 2, 3, 4, 5, 6, 7, 8}));
+        rig.engine.ReadButtClick();
+        rig.run(100);
+        ASSERT_EQ(rig.host.code.ROM.size(), 8u); // the read is under way
+    }
+};
+
+TEST_F(ReadCutShort, BySilenceLeavesNoPartOfTheChip) {
+    rig.run(20000);
+    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::NoAnswer);
+    EXPECT_TRUE(rig.host.code.ROM.empty());
+    EXPECT_TRUE(rig.host.code.EEPROM.empty());
+}
+
+TEST_F(ReadCutShort, ByCancelLeavesNoPartOfTheChip) {
+    rig.engine.CanButtClick();
+    rig.deliverNow(RomBytes({9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::Cancelled);
+    EXPECT_TRUE(rig.host.code.ROM.empty());
+}
+
 TEST_F(Operations, ReadWithChangedDataAsksToSave) {
     rig.host.code.Changed = true;
     rig.prompter.answers = {MsgAnswer::Cancel};
