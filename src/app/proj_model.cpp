@@ -25,14 +25,14 @@ std::string BaseName(const std::string& path) {
 
 std::string CaptionText(const std::string& titleText, const std::vector<std::string>& fileList) {
     std::string caption = titleText;
-    for (const auto& file : fileList) caption += " <" + BaseName(file) + ">";
+    for (const auto& file : fileList)
+        caption += " <" + BaseName(file) + ">";
     if (caption.size() > kCaptionLength) caption.resize(kCaptionLength);
     return caption;
 }
 
 ProjModel::ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
-                     LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler,
-                     LinkView& view)
+                     LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler, LinkView& view)
     : paths_(std::move(paths)), prompter_(prompter), linkDialogs_(linkDialogs) {
     FileCommandHooks hooks;
     hooks.chipSelected = [this] { return chips_.IsChipSelected(); };
@@ -72,7 +72,8 @@ void ProjModel::ApplySettings(const Settings& s) {
 }
 
 bool ProjModel::LoadChipList() {
-    const bool ok = chips_.CheckAndLoadChipData(paths_.ReadDir, link_->ProgrammerModel(), prompter_);
+    const bool ok =
+        chips_.CheckAndLoadChipData(paths_.ReadDir, link_->ProgrammerModel(), prompter_);
     // Loading the chip list always empties the code memory's ROM words.
     memory_.ROM.clear();
     return ok;
@@ -100,8 +101,7 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     start.EepLineMode = files_->EepLineMode();
     start.Positive1 = link_->Screen().Positive1Checked;
     start.ICSPMode1 = chips_.ICSPMode1Checked();
-    const Settings settings =
-        LoadSettingsFile(paths_.WriteDir + kSettingsFileName, start).settings;
+    const Settings settings = LoadSettingsFile(paths_.WriteDir + kSettingsFileName, start).settings;
     // 4: model, reset polarity and the switches the file carries.
     ApplySettings(settings);
 
@@ -111,10 +111,10 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     if (LoadChipList()) {
         // 7-9: command line and the chip of the previous run.
         const CommandLine command = ParseCommandLine(arguments, FileExists);
-        const int index = ChipToRestore(
-            chips_.ChipSelectItems(),
-            StoredChip{settings.ChipCount, settings.ChipIndex, settings.ChipName},
-            command.ChipName);
+        const int index =
+            ChipToRestore(chips_.ChipSelectItems(),
+                          StoredChip{settings.ChipCount, settings.ChipIndex, settings.ChipName},
+                          command.ChipName);
         if (index >= 0) PreSelectChip(index);
         // 10-11: recent entries and the files to load.
         files_->SetRecentEntries(CleanRecentEntries(settings.Recent, FileExists));
@@ -160,7 +160,9 @@ Settings ProjModel::CurrentSettings() const {
     return s;
 }
 
-bool ProjModel::FormCloseQuery() { return files_->FileSaveQuery(true); }
+bool ProjModel::FormCloseQuery() {
+    return files_->FileSaveQuery(true);
+}
 
 void ProjModel::FormClose() {
     SaveSettingsAtShutdown(paths_.WriteDir + kSettingsFileName, CurrentSettings(), prompter_);
@@ -194,14 +196,18 @@ const ChipRecord* ProjModel::SelectedChip() {
     return chips_.IsChipSelected() ? &chips_.Chip() : nullptr;
 }
 
-void ProjModel::DeselectChip() { chips_.Deselect(); }
+void ProjModel::DeselectChip() {
+    chips_.Deselect();
+}
 
 void ProjModel::ReloadChipList() {
     // A failed reload has shown its message; the model change goes on with an empty list.
     LoadChipList();
 }
 
-void ProjModel::FileSaveQuery() { files_->FileSaveQuery(false); }
+void ProjModel::FileSaveQuery() {
+    files_->FileSaveQuery(false);
+}
 
 void ProjModel::ResetCodeMemory() {
     files_->ForgetFileList();
@@ -209,9 +215,13 @@ void ProjModel::ResetCodeMemory() {
     ResetFuseSelections();
 }
 
-void ProjModel::SetCaption() { caption_ = CaptionText(link_->Screen().TitleText, files_->FileList()); }
+void ProjModel::SetCaption() {
+    caption_ = CaptionText(link_->Screen().TitleText, files_->FileList());
+}
 
-bool ProjModel::LoadMultipleHexFiles() { return files_->LoadMultipleHexFiles(); }
+bool ProjModel::LoadMultipleHexFiles() {
+    return files_->LoadMultipleHexFiles();
+}
 
 bool ProjModel::CheckOscalValue() {
     return bw::CheckOscalValue(memory_, chips_.Chip(), prompter_, Hooks());
@@ -222,7 +232,9 @@ ProgrammingCounts ProjModel::SetProgrammingDataSize() {
     return ProgrammingCounts{size.RomWordsToProgram, size.EepromBytesToProgram};
 }
 
-void ProjModel::SaveFile() { files_->SaveButtClick(); }
+void ProjModel::SaveFile() {
+    files_->SaveButtClick();
+}
 
 bool ProjModel::CalibrationCheck(const std::uint8_t* configBlock) {
     const std::span<const std::uint8_t> block(configBlock, ConfigBlock().Bytes.size());
@@ -251,27 +263,39 @@ void ProjModel::CalibrationReadResult(const std::string& oscal, const std::strin
     oscal_.BGedit = bandgap;
 }
 
-void ProjModel::EnableCalibrationPanel() { oscal_.LinkReset(); }
+void ProjModel::EnableCalibrationPanel() {
+    oscal_.LinkReset();
+}
 
-std::optional<EraseChoice> ProjModel::EraseDialog() { return linkDialogs_.EraseDialog(); }
+std::optional<EraseChoice> ProjModel::EraseDialog() {
+    return linkDialogs_.EraseDialog();
+}
 
 std::optional<int> ProjModel::PortDialog(const std::string& current) {
     return linkDialogs_.PortDialog(current);
 }
 
-bool ProjModel::DebugDialog(std::string& text) { return linkDialogs_.DebugDialog(text); }
+bool ProjModel::DebugDialog(std::string& text) {
+    return linkDialogs_.DebugDialog(text);
+}
 
-void ProjModel::CloseMainWindow() { closeRequested_ = true; }
+void ProjModel::CloseMainWindow() {
+    closeRequested_ = true;
+}
 
 // ---- helpers ----
 
-void ProjModel::ResetFuseSelections() { chips_.FuseLists().SelectFirstOptions(); }
+void ProjModel::ResetFuseSelections() {
+    chips_.FuseLists().SelectFirstOptions();
+}
 
 void ProjModel::UpdateFuseSelections() {
     if (chips_.IsChipSelected()) UpdateFuses(chips_.Chip().WordMask == 0xFFFF);
 }
 
-void ProjModel::SetStatus(const std::string& text) { link_->ShowStatus(text); }
+void ProjModel::SetStatus(const std::string& text) {
+    link_->ShowStatus(text);
+}
 
 CalibHooks ProjModel::Hooks() {
     CalibHooks hooks;

@@ -9,29 +9,46 @@ namespace bw::cli {
 
 const char* OperationName(LinkOperation op) {
     switch (op) {
-    case LinkOperation::Reset: return "reset";
-    case LinkOperation::Program: return "program";
-    case LinkOperation::Read: return "read";
-    case LinkOperation::Verify: return "verify";
-    case LinkOperation::Blank: return "blank";
-    case LinkOperation::Erase: return "erase";
-    case LinkOperation::ChipInfo: return "info";
-    case LinkOperation::CalibrationRead: return "calibration-read";
-    case LinkOperation::DebugRead: return "debug-read";
-    case LinkOperation::DebugWrite: return "debug-write";
-    case LinkOperation::Protocol: return "protocol";
+    case LinkOperation::Reset:
+        return "reset";
+    case LinkOperation::Program:
+        return "program";
+    case LinkOperation::Read:
+        return "read";
+    case LinkOperation::Verify:
+        return "verify";
+    case LinkOperation::Blank:
+        return "blank";
+    case LinkOperation::Erase:
+        return "erase";
+    case LinkOperation::ChipInfo:
+        return "info";
+    case LinkOperation::CalibrationRead:
+        return "calibration-read";
+    case LinkOperation::DebugRead:
+        return "debug-read";
+    case LinkOperation::DebugWrite:
+        return "debug-write";
+    case LinkOperation::Protocol:
+        return "protocol";
     }
     return "?";
 }
 
 const char* OutcomeName(LinkOutcome outcome) {
     switch (outcome) {
-    case LinkOutcome::Success: return "success";
-    case LinkOutcome::Refused: return "refused";
-    case LinkOutcome::Cancelled: return "cancelled";
-    case LinkOutcome::Mismatch: return "mismatch";
-    case LinkOutcome::NoAnswer: return "no-answer";
-    case LinkOutcome::ProtocolError: return "protocol-error";
+    case LinkOutcome::Success:
+        return "success";
+    case LinkOutcome::Refused:
+        return "refused";
+    case LinkOutcome::Cancelled:
+        return "cancelled";
+    case LinkOutcome::Mismatch:
+        return "mismatch";
+    case LinkOutcome::NoAnswer:
+        return "no-answer";
+    case LinkOutcome::ProtocolError:
+        return "protocol-error";
     }
     return "?";
 }
@@ -96,19 +113,27 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> CliLinkView::TakeFinished()
 namespace {
 const char* KindName(MsgKind kind) {
     switch (kind) {
-    case MsgKind::Information: return "information";
-    case MsgKind::Error: return "error";
-    case MsgKind::Confirmation: return "confirmation";
-    case MsgKind::Warning: return "warning";
+    case MsgKind::Information:
+        return "information";
+    case MsgKind::Error:
+        return "error";
+    case MsgKind::Confirmation:
+        return "confirmation";
+    case MsgKind::Warning:
+        return "warning";
     }
     return "?";
 }
 const char* AnswerName(MsgAnswer a) {
     switch (a) {
-    case MsgAnswer::Ok: return "ok";
-    case MsgAnswer::Yes: return "yes";
-    case MsgAnswer::No: return "no";
-    case MsgAnswer::Cancel: return "cancel";
+    case MsgAnswer::Ok:
+        return "ok";
+    case MsgAnswer::Yes:
+        return "yes";
+    case MsgAnswer::No:
+        return "no";
+    case MsgAnswer::Cancel:
+        return "cancel";
     }
     return "?";
 }

@@ -15,12 +15,18 @@ namespace bw::cli {
 
 int ExitCodeFor(LinkOutcome outcome) {
     switch (outcome) {
-    case LinkOutcome::Success: return kExitOk;
-    case LinkOutcome::Refused: return kExitRefused;
-    case LinkOutcome::Cancelled: return kExitRefused;
-    case LinkOutcome::Mismatch: return kExitMismatch;
-    case LinkOutcome::NoAnswer: return kExitNoAnswer;
-    case LinkOutcome::ProtocolError: return kExitFailed;
+    case LinkOutcome::Success:
+        return kExitOk;
+    case LinkOutcome::Refused:
+        return kExitRefused;
+    case LinkOutcome::Cancelled:
+        return kExitRefused;
+    case LinkOutcome::Mismatch:
+        return kExitMismatch;
+    case LinkOutcome::NoAnswer:
+        return kExitNoAnswer;
+    case LinkOutcome::ProtocolError:
+        return kExitFailed;
     }
     return kExitFailed;
 }
@@ -47,17 +53,20 @@ DeviceSession::DeviceSession(CliContext& ctx)
     serial_ = std::make_unique<TSerial>(&prompter_);
     serial_->SetTransportFactory([this](int port) { return MakeTransport(port); });
     port_ = std::make_unique<SerialLinkPort>(*serial_);
-    model_ = std::make_unique<ProjModel>(PathsFor(ctx), prompter_, static_cast<FileDialogs&>(*this),
-                                         static_cast<LinkDialogs&>(*this), *port_, scheduler_,
-                                         view_);
+    model_ =
+        std::make_unique<ProjModel>(PathsFor(ctx), prompter_, static_cast<FileDialogs&>(*this),
+                                    static_cast<LinkDialogs&>(*this), *port_, scheduler_, view_);
     port_->setDataHandler([this](const std::uint8_t* data, std::size_t size) {
         model_->Link().Serial1RxData(data, size);
     });
 }
 
-DeviceSession::~DeviceSession() { Close(); }
+DeviceSession::~DeviceSession() {
+    Close();
+}
 
-std::optional<int> DeviceSession::Prepare(bool chipRequired, const std::vector<std::string>& files) {
+std::optional<int> DeviceSession::Prepare(bool chipRequired,
+                                          const std::vector<std::string>& files) {
     const CliOptions& o = ctx_.options;
     Settings settings = model_->LoadSettings();
     if (o.model >= 0) settings.ProgrammerModel = o.model;
@@ -170,8 +179,8 @@ int DeviceSession::Run(const std::function<void()>& command) {
     const LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
     if (ctx_.options.json) {
         ctx_.out << JsonObject({{"type", JsonString("result")},
-                                {"operation", JsonString(finished ? OperationName(finished->first)
-                                                                  : "none")},
+                                {"operation",
+                                 JsonString(finished ? OperationName(finished->first) : "none")},
                                 {"outcome", JsonString(OutcomeName(outcome))},
                                 {"exit", std::to_string(ExitCodeFor(outcome))}})
                  << '\n'
@@ -204,11 +213,17 @@ std::optional<std::string> DeviceSession::open(const std::string&, const std::st
     return std::nullopt;
 }
 
-std::optional<std::string> DeviceSession::save(const std::string&) { return answers_.saveAs; }
+std::optional<std::string> DeviceSession::save(const std::string&) {
+    return answers_.saveAs;
+}
 
-std::optional<EraseChoice> DeviceSession::EraseDialog() { return answers_.erase; }
+std::optional<EraseChoice> DeviceSession::EraseDialog() {
+    return answers_.erase;
+}
 
-std::optional<int> DeviceSession::PortDialog(const std::string&) { return std::nullopt; }
+std::optional<int> DeviceSession::PortDialog(const std::string&) {
+    return std::nullopt;
+}
 
 bool DeviceSession::DebugDialog(std::string& text) {
     if (!answers_.debugVector) return false;

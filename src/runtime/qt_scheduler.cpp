@@ -3,7 +3,8 @@
 namespace bw {
 
 QtScheduler::~QtScheduler() {
-    for (auto& [id, timer] : timers_) delete timer;
+    for (auto& [id, timer] : timers_)
+        delete timer;
 }
 
 Scheduler::TimerId QtScheduler::singleShot(int milliseconds, std::function<void()> callback) {

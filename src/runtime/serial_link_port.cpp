@@ -43,7 +43,8 @@ void SerialLinkPort::purgeReceive() {
 void SerialLinkPort::rxData() {
     std::vector<std::uint8_t> bytes;
     std::uint8_t byte = 0;
-    while (serial_.Active() && serial_.ReadByte(byte) == 1) bytes.push_back(byte);
+    while (serial_.Active() && serial_.ReadByte(byte) == 1)
+        bytes.push_back(byte);
     if (!bytes.empty() && handler_) handler_(bytes.data(), bytes.size());
 }
 
