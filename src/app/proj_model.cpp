@@ -4,6 +4,7 @@
 
 #include "app/chip_restore.h"
 #include "app/recent_entries.h"
+#include "app/recent_files.h"
 #include "calib/calibration_check.h"
 #include "calib/oscal_word.h"
 #include "codemem/code_lines.h"
@@ -13,23 +14,6 @@
 #include "link/programmer_model.h"
 
 namespace bw {
-
-namespace {
-constexpr std::size_t kCaptionLength = 80;
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-} // namespace
-
-std::string CaptionText(const std::string& titleText, const std::vector<std::string>& fileList) {
-    std::string caption = titleText;
-    for (const auto& file : fileList)
-        caption += " <" + BaseName(file) + ">";
-    if (caption.size() > kCaptionLength) caption.resize(kCaptionLength);
-    return caption;
-}
 
 ProjModel::ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
                      LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler, LinkView& view)
@@ -216,7 +200,7 @@ void ProjModel::ResetCodeMemory() {
 }
 
 void ProjModel::SetCaption() {
-    caption_ = CaptionText(link_->Screen().TitleText, files_->FileList());
+    caption_ = MainWindowCaption(link_->Screen().TitleText, files_->FileList());
 }
 
 bool ProjModel::LoadMultipleHexFiles() {

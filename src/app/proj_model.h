@@ -33,10 +33,6 @@ class LinkDialogs {
     virtual bool DebugDialog(std::string& text) = 0;
 };
 
-// The window caption: the title text, then " <name>" for each file of the file list (without
-// its folder), cut to 80 characters.
-std::string CaptionText(const std::string& titleText, const std::vector<std::string>& fileList);
-
 class ProjModel : private LinkHost {
   public:
     ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
