@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
+#include <chrono>
 #include <ostream>
 
 #include "app/chip_restore.h"
@@ -48,7 +50,7 @@ ProgramPaths PathsFor(const CliContext& ctx) {
 
 DeviceSession::DeviceSession(CliContext& ctx)
     : ctx_(ctx), jsonPrompter_(MakeJsonPrompter(ctx)),
-      prompter_(jsonPrompter_ ? *jsonPrompter_ : ctx.prompter),
+      prompter_(jsonPrompter_ ? *jsonPrompter_ : ctx.prompter, [this] { SettleAfterBox(); }),
       view_(ctx.options.json, ctx.out, ctx.err) {
     serial_ = std::make_unique<TSerial>(&prompter_);
     serial_->SetTransportFactory([this](int port) { return MakeTransport(port); });
@@ -198,6 +200,18 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
         if (model_->CloseRequested()) return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+void DeviceSession::SettleAfterBox() {
+    using namespace std::chrono;
+    if (!model_ || !port_ || model_->Link().State() == LinkState::Idle) return;
+    constexpr auto kQuiet = milliseconds(150);
+    constexpr auto kLongest = milliseconds(3000);
+    const auto start = steady_clock::now();
+    // Bytes that arrive meanwhile are held by the link until the box's handler has returned.
+    while (steady_clock::now() - start < kLongest &&
+           steady_clock::now() - std::max(port_->LastReceive(), start) < kQuiet)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void DeviceSession::Close() {

@@ -35,6 +35,25 @@ struct SessionAnswers {
     std::optional<std::string> debugVector; // the debug vector dialog's text (nullopt: Cancel)
 };
 
+// A message box in the middle of an exchange stays open until the user closes it, and the board's
+// bytes collect behind it; the exchange relies on that (after a verify error the rest of the read
+// stream must arrive as one event). The command line answers at once, so after each box it waits
+// until the line has been quiet for a moment, as a user reading the box would.
+class SettlingPrompter : public Prompter {
+  public:
+    SettlingPrompter(Prompter& inner, std::function<void()> settle)
+        : inner_(inner), settle_(std::move(settle)) {}
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        const MsgAnswer answer = inner_.ask(kind, text, buttons);
+        if (settle_) settle_();
+        return answer;
+    }
+
+  private:
+    Prompter& inner_;
+    std::function<void()> settle_;
+};
+
 class DeviceSession : private FileDialogs, private LinkDialogs {
   public:
     explicit DeviceSession(CliContext& ctx);
@@ -62,13 +81,14 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     bool DebugDialog(std::string& text) override;
 
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
+    void SettleAfterBox();
     std::unique_ptr<SerialTransport> MakeTransport(int port);
     std::string StandInFile() const;
     bool ReselectAfterModelSwitch();
 
     CliContext& ctx_;
     std::unique_ptr<Prompter> jsonPrompter_;
-    Prompter& prompter_;
+    SettlingPrompter prompter_;
     SessionAnswers answers_;
     std::string chipName_;
     std::vector<std::string> files_;

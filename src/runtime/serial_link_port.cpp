@@ -45,7 +45,9 @@ void SerialLinkPort::rxData() {
     std::uint8_t byte = 0;
     while (serial_.Active() && serial_.ReadByte(byte) == 1)
         bytes.push_back(byte);
-    if (!bytes.empty() && handler_) handler_(bytes.data(), bytes.size());
+    if (bytes.empty()) return;
+    lastReceive_ = std::chrono::steady_clock::now();
+    if (handler_) handler_(bytes.data(), bytes.size());
 }
 
 } // namespace bw

@@ -2,6 +2,7 @@
 // The link's port on a TSerial: every receive wake-up reads all queued bytes and hands them to
 // the protocol engine as one receive event.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -28,12 +29,15 @@ class SerialLinkPort : public LinkPort {
     void purgeReceive() override;
 
     TSerial& serial() { return serial_; }
+    // When bytes last arrived.
+    std::chrono::steady_clock::time_point LastReceive() const { return lastReceive_; }
 
   private:
     void rxData();
 
     TSerial& serial_;
     DataHandler handler_;
+    std::chrono::steady_clock::time_point lastReceive_{};
 };
 
 } // namespace bw
