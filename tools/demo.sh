@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# The demonstration that `make run` shows, through the command-line front end.
+# The demonstration that `make run` shows: the main job of the program through burnwell-cli.
+# With no board configured, the port leads to the built-in stand-in board.
 set -eu
 build=${1:-build}
+src=$(cd "$(dirname "$0")/.." && pwd)
 cli="$build/bin/burnwell-cli"
-echo "== Chips offered for the Birch-A board (burnwell-cli chips)"
-"$cli" --model 1 chips | column -c 100
+hex="$src/examples/demo/blink_16f84a.hex"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp "$build/bin/chipinfo.cid" "$dir/"
+run() { echo; echo "\$ burnwell-cli $*"; "$cli" --dir "$dir" "$@"; }
+
+run --chip 16F84A chip 16F84A | head -24
+run --chip 16F84A --yes program "$hex"
+run --chip 16F84A read -o "$dir/readback.hex"
+run --chip 16F84A verify "$hex"
+run --chip 16F84A view "$dir/readback.hex" | head -8
 echo
-echo "== The chip record of the 16F84A (burnwell-cli chip 16F84A)"
-"$cli" chip 16F84A
+echo "The chip read back from the stand-in board: $dir/readback.hex"
+cat "$dir/readback.hex"

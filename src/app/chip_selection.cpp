@@ -5,6 +5,8 @@
 #include "chipdb/chip_list_check.h"
 #include "common/text_file.h"
 
+#include <optional>
+
 namespace bw {
 
 bool ChipSelection::CheckAndLoadChipData(const std::string& programDir, int model,
@@ -34,6 +36,37 @@ bool ChipSelection::CheckAndLoadChipData(const std::string& programDir, int mode
     chipConfigLines_ = std::move(lines);
     chipSelectItems_ = std::move(names);
     return true;
+}
+
+bool ChipSelection::OpenChipListEditor(const std::string& programDir, ChipListEditor& editor,
+                                       Prompter& prompter) {
+    const std::string path = programDir + "chipinfo.cid";
+    std::optional<std::vector<std::string>> lines;
+    if (FileExists(path)) lines = ReadTextLines(path);
+    if (!lines) {
+        ShowMessage(prompter, MsgKind::Error, kChipFileMissingForEditMessage);
+        return false;
+    }
+    editor.SetLines(std::move(*lines));
+    return true;
+}
+
+bool ChipSelection::FinishChipListEdit(const std::string& programDir, int model,
+                                       const ChipListEditor& editor, Prompter& prompter) {
+    if (!editor.Changed()) return true;
+    std::string error;
+    if (!WriteTextLinesAtomic(programDir + "chipinfo.cid", editor.Lines(), &error))
+        ShowMessage(prompter, MsgKind::Error,
+                    "chipinfo.cid could not be written, the chip list is unchanged.\r\r" + error);
+    ClearChipList();
+    return CheckAndLoadChipData(programDir, model, prompter);
+}
+
+bool ChipSelection::DevList1Click(const std::string& dir, Prompter& prompter) const {
+    std::string error;
+    if (WriteDevList(dir + "devlist.txt", chipSelectItems_, &error)) return true;
+    ShowMessage(prompter, MsgKind::Error, "devlist.txt could not be written.\r\r" + error);
+    return false;
 }
 
 void ChipSelection::ClearChipList() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chipdb/chip_list_editor.h"
 #include "chipdb/chip_record.h"
 #include "chipdb/fuse_options.h"
 #include "common/prompter.h"
@@ -28,6 +29,23 @@ class ChipSelection {
 
     // Empties the chip list (as before the chip list editor reloads the file); no chip selected.
     void ClearChipList();
+
+    // No chip selected (a programmer model change); the list and the record stay.
+    void Deselect() { chipSelectIndex_ = -1; }
+
+    // Edit Chip List, before the editor is shown: false after the error box "chipinfo.cid file is
+    // missing" (the program then ends); else the editor holds the file's lines as read.
+    bool OpenChipListEditor(const std::string& programDir, ChipListEditor& editor,
+                            Prompter& prompter);
+    // Edit Chip List, after the editor has closed: when its list changed, writes its lines to
+    // chipinfo.cid (atomically, CR LF line ends), empties the chip list and loads the file again;
+    // the result is the load's (false: the program ends). Unchanged: true, nothing written. A
+    // failed write is reported and leaves the old file, which is then loaded again.
+    bool FinishChipListEdit(const std::string& programDir, int model, const ChipListEditor& editor,
+                            Prompter& prompter);
+
+    // Dev List: writes the chip list to dir + "devlist.txt". A failed write is reported.
+    bool DevList1Click(const std::string& dir, Prompter& prompter) const;
 
     // The ICSP Mode check mark and its indicator; the main window's ICSP Mode command (with its
     // gating and the Auto Program warning) calls this to switch.
@@ -87,5 +105,6 @@ inline constexpr const char* kChipFileMissingMessage =
 inline constexpr const char* kNoChipInformationMessage =
     "Chip configuration file contains no chip information";
 inline constexpr const char* kICSPRequiredMessage = "This chip requires ICSP Mode to be enabled.";
+inline constexpr const char* kChipFileMissingForEditMessage = "chipinfo.cid file is missing";
 
 } // namespace bw

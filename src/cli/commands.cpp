@@ -10,6 +10,19 @@ constexpr std::array kCommands{
     Command{"chips", "", "print the chip list after the filter, one name per line", RunChips},
     Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each",
             RunChip},
+    Command{"program", "FILE...", "load the first file, merge the rest, program the chip",
+            RunProgram},
+    Command{"read", "[-o OUT]", "read the chip (with -o, save what was read)", RunRead},
+    Command{"verify", "FILE...", "load and merge the files, verify the chip against them",
+            RunVerify},
+    Command{"blank", "", "blank-check the chip and report", RunBlank},
+    Command{"erase", "", "erase a flash chip (its calibration word written back)", RunErase},
+    Command{"info", "", "read and show the chip's device ID", RunInfo},
+    Command{"protocol", "", "ask the board for its protocol number", RunProtocol},
+    Command{"reset", "", "reset the board and match its model", RunReset},
+    Command{"debug-read", "", "read the debug vector of an 18F chip", RunDebugRead},
+    Command{"debug-write", "ADDR", "write the debug vector of an 18F chip", RunDebugWrite},
+    Command{"auto", "FILE... [--count N]", "auto program: chip after chip", RunAuto},
     Command{"view", "FILE [FILE...]",
             "load the first HEX file, merge the others (--chip), print the code view lines",
             RunView},
@@ -52,7 +65,13 @@ void PrintUsage(std::ostream& out) {
         out << ' ' << c.summary << '\n';
     }
     out << "\n"
-           "Exit status: 0 success, 1 the operation failed or was refused, 2 usage error.\n";
+           "Device command options: --ignore-blank-check, --icsp, --cal-style prompt|insert|file,\n"
+           "  --count N (auto). Without --port the port of pro.dat is used (1 when none);\n"
+           "  without a board configured the port leads to the built-in stand-in board.\n"
+           "\n"
+           "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused or\n"
+           "cancelled, 4 verify or programming mismatch (or wrong board model or firmware),\n"
+           "5 no answer from the board.\n";
 }
 
 } // namespace bw::cli

@@ -23,6 +23,18 @@ void PrintUsage(std::ostream& out);
 int RunChips(CliContext& ctx);
 int RunChip(CliContext& ctx);
 
+// Device commands (cmd_device.cpp)
+int RunProgram(CliContext& ctx);
+int RunRead(CliContext& ctx);
+int RunVerify(CliContext& ctx);
+int RunBlank(CliContext& ctx);
+int RunErase(CliContext& ctx);
+int RunInfo(CliContext& ctx);
+int RunProtocol(CliContext& ctx);
+int RunReset(CliContext& ctx);
+int RunDebugRead(CliContext& ctx);
+int RunDebugWrite(CliContext& ctx);
+int RunAuto(CliContext& ctx);
 // HEX files (cmd_files.cpp)
 int RunView(CliContext& ctx);
 int RunConvert(CliContext& ctx);

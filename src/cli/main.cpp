@@ -1,6 +1,7 @@
 // burnwell-cli: the headless front end. It parses the command line, resolves the program
 // directory and hands over to one command; the commands call the app model and print its results.
 
+#include <QCoreApplication>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         PrintUsage(std::cerr);
         return kExitUsage;
     }
+    // The device commands run the program's event loop; the others do not need it, but one
+    // application object for all keeps main simple.
+    QCoreApplication app(argc, argv);
     CliPrompter prompter(options.answers, std::cerr);
     const std::string dir =
         options.dir.empty() ? bw::ExecutableDirectory() : bw::WithTrailingSlash(options.dir);

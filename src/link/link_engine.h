@@ -47,6 +47,10 @@ class LinkEngine {
     // One 100 ms tick of the watchdog; the engine schedules these itself while Timer1 runs.
     void Timer1Timer();
 
+    // The status line is shared with the other parts of the program (file commands, chip
+    // selection); they write it through here so it has one owner.
+    void ShowStatus(const std::string& text) { SetStatus(text); }
+
     // --- Command gating ---
     bool IsChipSelected();
     bool CheckButtonsAllow(bool chipRequired);

@@ -1,0 +1,291 @@
+#include "app/proj_model.h"
+
+#include <span>
+
+#include "app/chip_restore.h"
+#include "app/recent_entries.h"
+#include "app/recent_files.h"
+#include "calib/calibration_check.h"
+#include "calib/oscal_word.h"
+#include "codemem/code_lines.h"
+#include "codemem/programming_size.h"
+#include "common/text_file.h"
+#include "link/config_block.h"
+#include "link/programmer_model.h"
+
+namespace bw {
+
+ProjModel::ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
+                     LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler, LinkView& view)
+    : paths_(std::move(paths)), prompter_(prompter), linkDialogs_(linkDialogs) {
+    FileCommandHooks hooks;
+    hooks.chipSelected = [this] { return chips_.IsChipSelected(); };
+    hooks.chip = [this]() -> const ChipRecord& { return chips_.Chip(); };
+    hooks.updateFuseSelections = [this] { UpdateFuseSelections(); };
+    hooks.resetFuseSelections = [this] { ResetFuseSelections(); };
+    hooks.setStatus = [this](const std::string& text) { SetStatus(text); };
+    hooks.fileListChanged = [this] { SetCaption(); };
+    hooks.codeViewChanged = [] {};
+    files_ = std::make_unique<FileCommands>(memory_, prompter_, fileDialogs, std::move(hooks),
+                                            paths_.ReadDir);
+    link_ = std::make_unique<LinkEngine>(port, scheduler, view, prompter_,
+                                         static_cast<LinkHost&>(*this));
+    SetCaption();
+}
+
+ProjModel::~ProjModel() = default;
+
+// ---- start and stop ----
+
+Settings ProjModel::LoadSettings() const {
+    return LoadSettingsFile(paths_.WriteDir + kSettingsFileName, CurrentSettings()).settings;
+}
+
+void ProjModel::ApplySettings(const Settings& s) {
+    files_->SetAutoUpdateFiles(s.AutoUpdateFiles1);
+    files_->SetEepromOverride(s.EepLineMode);
+    link_->SetPositive1Checked(s.Positive1);
+    link_->SetPortNumber(s.Port);
+    link_->SetProgramVersion(s.ProgrammerModel, false);
+    link_->Options().AutoUpdateFiles = s.AutoUpdateFiles1;
+    calOptions_.Restore(s.CalInsertStyle);
+    mplabPath_ = s.MplabPath;
+    mplabAuto_ = s.mplabAuto1;
+    SetICSPMode(s.ICSPMode1);
+    SetCaption();
+}
+
+bool ProjModel::LoadChipList() {
+    const bool ok =
+        chips_.CheckAndLoadChipData(paths_.ReadDir, link_->ProgrammerModel(), prompter_);
+    // Loading the chip list always empties the code memory's ROM words.
+    memory_.ROM.clear();
+    return ok;
+}
+
+int ProjModel::SelectChipByName(const std::string& name) {
+    const int index = FindChipCBText(chips_.ChipSelectItems(), CommandLineChipName(name));
+    if (index >= 0) PreSelectChip(index);
+    return index;
+}
+
+bool ProjModel::LoadFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return true;
+    if (!files_->DoLoadProcedure(false, files.front())) return false;
+    for (std::size_t i = 1; i < files.size(); ++i)
+        if (!files_->DoLoadProcedure(true, files[i])) return false;
+    return true;
+}
+
+bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& arguments) {
+    // 1-3: the settings of the previous run over the start values.
+    files_->ForgetFileList();
+    Settings start;
+    start.AutoUpdateFiles1 = files_->AutoUpdateFiles1();
+    start.EepLineMode = files_->EepLineMode();
+    start.Positive1 = link_->Screen().Positive1Checked;
+    start.ICSPMode1 = chips_.ICSPMode1Checked();
+    const Settings settings = LoadSettingsFile(paths_.WriteDir + kSettingsFileName, start).settings;
+    // 4: model, reset polarity and the switches the file carries.
+    ApplySettings(settings);
+
+    int port = settings.Port;
+    bool quick = false;
+    // 6: the chip list; without it the program closes once the start-up has run.
+    if (LoadChipList()) {
+        // 7-9: command line and the chip of the previous run.
+        const CommandLine command = ParseCommandLine(arguments, FileExists);
+        const int index =
+            ChipToRestore(chips_.ChipSelectItems(),
+                          StoredChip{settings.ChipCount, settings.ChipIndex, settings.ChipName},
+                          command.ChipName);
+        if (index >= 0) PreSelectChip(index);
+        // 10-11: recent entries and the files to load.
+        files_->SetRecentEntries(CleanRecentEntries(settings.Recent, FileExists));
+        files_->SetFileNamesListFromFile(command.HexFile.empty() ? files_->Recent()[0]
+                                                                 : command.HexFile);
+        files_->LoadMultipleHexFiles();
+        if (command.Port) port = *command.Port;
+        quick = command.QuickMode;
+    } else {
+        closeRequested_ = true;
+    }
+    // 12-16: port, options, board reset.
+    const bool open = link_->ActivateSerialPort(port);
+    link_->Options().IgnoreBlankCheck = settings.IgnoreBlankCheck1;
+    link_->Options().QuickMode = quick && open;
+    if (open && !closeRequested_) {
+        if (!link_->Options().QuickMode && mplabAuto_) files_->SetAutoUpdateFiles(true);
+        link_->Options().AutoUpdateFiles = files_->AutoUpdateFiles1();
+        link_->ResetProgrammer();
+    }
+    startupPending_ = false;
+    return open;
+}
+
+Settings ProjModel::CurrentSettings() const {
+    Settings s;
+    s.Port = link_->PortNumber();
+    s.ChipCount = static_cast<int>(chips_.ChipSelectItems().size());
+    s.ChipIndex = chips_.ChipSelectIndex();
+    s.ChipName = chips_.IsChipSelected()
+                     ? chips_.ChipSelectItems()[static_cast<std::size_t>(s.ChipIndex)]
+                     : std::string();
+    s.AutoUpdateFiles1 = files_->AutoUpdateFiles1();
+    s.ProgrammerModel = link_->ProgrammerModel();
+    s.Positive1 = link_->Screen().Positive1Checked;
+    s.IgnoreBlankCheck1 = link_->Options().IgnoreBlankCheck;
+    s.CalInsertStyle = calOptions_.CalInsertStyle;
+    s.EepLineMode = files_->EepLineMode();
+    s.ICSPMode1 = chips_.ICSPMode1Checked();
+    s.mplabAuto1 = mplabAuto_;
+    s.MplabPath = mplabPath_;
+    s.Recent = files_->Recent();
+    return s;
+}
+
+bool ProjModel::FormCloseQuery() {
+    return files_->FileSaveQuery(true);
+}
+
+void ProjModel::FormClose() {
+    SaveSettingsAtShutdown(paths_.WriteDir + kSettingsFileName, CurrentSettings(), prompter_);
+}
+
+// ---- chip ----
+
+void ProjModel::ChipSelectChange(int index) {
+    PreSelectChip(index);
+    SetStatus("Ready");
+}
+
+void ProjModel::PreSelectChip(int index) {
+    files_->FileSaveQuery(false);
+    if (!chips_.SelectTheChip(index, startupPending_, prompter_)) return;
+    link_->Options().ICSPMode = chips_.ICSPMode1Checked();
+    bw::ResetCodeMemory(memory_, chips_.Chip(), false);
+    files_->ForgetFileList();
+    ResetFuseSelections();
+    SetCaption();
+}
+
+void ProjModel::SetICSPMode(bool on) {
+    chips_.SetICSPMode(on);
+    link_->Options().ICSPMode = on;
+}
+
+// ---- what the link asks of the program ----
+
+const ChipRecord* ProjModel::SelectedChip() {
+    return chips_.IsChipSelected() ? &chips_.Chip() : nullptr;
+}
+
+void ProjModel::DeselectChip() {
+    chips_.Deselect();
+}
+
+void ProjModel::ReloadChipList() {
+    // A failed reload has shown its message; the model change goes on with an empty list.
+    LoadChipList();
+}
+
+void ProjModel::FileSaveQuery() {
+    files_->FileSaveQuery(false);
+}
+
+void ProjModel::ResetCodeMemory() {
+    files_->ForgetFileList();
+    bw::ResetCodeMemory(memory_, chips_.Chip(), false);
+    ResetFuseSelections();
+}
+
+void ProjModel::SetCaption() {
+    caption_ = MainWindowCaption(link_->Screen().TitleText, files_->FileList());
+}
+
+bool ProjModel::LoadMultipleHexFiles() {
+    return files_->LoadMultipleHexFiles();
+}
+
+bool ProjModel::CheckOscalValue() {
+    return bw::CheckOscalValue(memory_, chips_.Chip(), prompter_, Hooks());
+}
+
+ProgrammingCounts ProjModel::SetProgrammingDataSize() {
+    const ProgrammingDataSize size = bw::SetProgrammingDataSize(memory_, chips_.Chip());
+    return ProgrammingCounts{size.RomWordsToProgram, size.EepromBytesToProgram};
+}
+
+void ProjModel::SaveFile() {
+    files_->SaveButtClick();
+}
+
+bool ProjModel::CalibrationCheck(const std::uint8_t* configBlock) {
+    const std::span<const std::uint8_t> block(configBlock, ConfigBlock().Bytes.size());
+    return CheckCalibrationBeforeProgramming(memory_, chips_.Chip(), block,
+                                             calOptions_.CalInsertStyle, prompter_,
+                                             Hooks()) == CalCheckResult::GoOn;
+}
+
+void ProjModel::UpdateFuses(bool sixteenBit) {
+    if (sixteenBit)
+        UpdateFuses16(chips_.FuseLists(), chips_.Chip(), memory_.Fuse);
+    else
+        UpdateFuses1214(chips_.FuseLists(), chips_.Chip(), memory_.Fuse);
+}
+
+void ProjModel::SetOscalFmValues() {
+    bw::SetOscalFmValues(oscal_, memory_, chips_.Chip(), false, prompter_, Hooks());
+}
+
+void ProjModel::CreateCodeData() {
+    if (chips_.IsChipSelected()) bw::CreateCodeData(memory_, chips_.Chip());
+}
+
+void ProjModel::CalibrationReadResult(const std::string& oscal, const std::string& bandgap) {
+    oscal_.OscEdit = oscal;
+    oscal_.BGedit = bandgap;
+}
+
+void ProjModel::EnableCalibrationPanel() {
+    oscal_.LinkReset();
+}
+
+std::optional<EraseChoice> ProjModel::EraseDialog() {
+    return linkDialogs_.EraseDialog();
+}
+
+std::optional<int> ProjModel::PortDialog(const std::string& current) {
+    return linkDialogs_.PortDialog(current);
+}
+
+bool ProjModel::DebugDialog(std::string& text) {
+    return linkDialogs_.DebugDialog(text);
+}
+
+void ProjModel::CloseMainWindow() {
+    closeRequested_ = true;
+}
+
+// ---- helpers ----
+
+void ProjModel::ResetFuseSelections() {
+    chips_.FuseLists().SelectFirstOptions();
+}
+
+void ProjModel::UpdateFuseSelections() {
+    if (chips_.IsChipSelected()) UpdateFuses(chips_.Chip().WordMask == 0xFFFF);
+}
+
+void ProjModel::SetStatus(const std::string& text) {
+    link_->ShowStatus(text);
+}
+
+CalibHooks ProjModel::Hooks() {
+    CalibHooks hooks;
+    hooks.RebuildCodeView = [this] { CreateCodeData(); };
+    hooks.UpdateFuses1214 = [this] { UpdateFuseSelections(); };
+    return hooks;
+}
+
+} // namespace bw

@@ -1,0 +1,139 @@
+#pragma once
+// The presentation model of the main window: it owns every piece of program state (the chip
+// database, the code memory and its files, the calibration options, the settings and the link to
+// the programmer board) and composes the parts that own each of them. Views and the command line
+// call its operations and read its state; they never decide what the program does.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/chip_selection.h"
+#include "app/command_line.h"
+#include "app/file_commands.h"
+#include "app/file_dialogs.h"
+#include "app/program_dir.h"
+#include "app/settings.h"
+#include "calib/cal_insert_style.h"
+#include "calib/calib_hooks.h"
+#include "calib/oscal_dialog.h"
+#include "codemem/code_memory.h"
+#include "common/prompter.h"
+#include "link/link_engine.h"
+#include "link/link_io.h"
+
+namespace bw {
+
+// The modal dialogs of the link commands, supplied by the front end.
+class LinkDialogs {
+  public:
+    virtual ~LinkDialogs() = default;
+    virtual std::optional<EraseChoice> EraseDialog() = 0;
+    virtual std::optional<int> PortDialog(const std::string& current) = 0;
+    virtual bool DebugDialog(std::string& text) = 0;
+};
+
+class ProjModel : private LinkHost {
+  public:
+    ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
+              LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler, LinkView& view);
+    ~ProjModel() override;
+
+    // ---- start and stop ----
+    // The start-up sequence without its window work: settings, programmer model, chip list,
+    // command line, chip restore, recent entries, files, port, options, and the board reset when
+    // the port opened. Returns whether the serial port is open.
+    bool ExecuteStartupProcedures(const std::vector<std::string>& arguments);
+
+    // The steps the command-line front end composes on its own.
+    // Reads pro.dat over the current values (missing or unreadable files give the defaults).
+    Settings LoadSettings() const;
+    // Programmer model, reset polarity and the option switches from settings.
+    void ApplySettings(const Settings& settings);
+    // Loads the chip list for the current model; false (its message shown) when it fails.
+    bool LoadChipList();
+    // Selects the chip the way a chip named on the command line is found; -1 when not listed.
+    int SelectChipByName(const std::string& name);
+    // Loads the first file and merges the others; false when one of them fails.
+    bool LoadFiles(const std::vector<std::string>& files);
+    // May the program close? Asks the save question with Cancel.
+    bool FormCloseQuery();
+    // Writes pro.dat as the program stands (a warning box when it cannot be written).
+    void FormClose();
+    // The settings as they would be written now.
+    Settings CurrentSettings() const;
+
+    // ---- chip ----
+    void ChipSelectChange(int index);
+    void PreSelectChip(int index);
+    bool ChipSelected() const { return chips_.IsChipSelected(); }
+
+    // ---- state ----
+    const ProgramPaths& Paths() const { return paths_; }
+    ChipSelection& Chips() { return chips_; }
+    const ChipSelection& Chips() const { return chips_; }
+    CodeMemory& Memory() { return memory_; }
+    const CodeMemory& Memory() const { return memory_; }
+    FileCommands& Files() { return *files_; }
+    LinkEngine& Link() { return *link_; }
+    const LinkEngine& Link() const { return *link_; }
+    CalInsertOptions& CalOptions() { return calOptions_; }
+    OscalDialog& Oscal() { return oscal_; }
+    const std::string& Caption() const { return caption_; }
+    bool StartupPending() const { return startupPending_; }
+    bool CloseRequested() const { return closeRequested_; }
+    const std::string& StatusText() const { return link_->Screen().StatusLabel; }
+
+    // Options of the Options menu that the settings carry.
+    void SetIgnoreBlankCheck(bool on) { link_->Options().IgnoreBlankCheck = on; }
+    void SetQuickMode(bool on) { link_->Options().QuickMode = on; }
+    void SetICSPMode(bool on);
+
+  private:
+    // LinkHost: what the link asks of the rest of the program.
+    const ChipRecord* SelectedChip() override;
+    CodeMemory& Code() override { return memory_; }
+    void DeselectChip() override;
+    void ReloadChipList() override;
+    void FileSaveQuery() override;
+    void ResetCodeMemory() override;
+    void SetCaption() override;
+    bool LoadMultipleHexFiles() override;
+    bool CheckOscalValue() override;
+    ProgrammingCounts SetProgrammingDataSize() override;
+    void SaveFile() override;
+    bool CalibrationCheck(const std::uint8_t* configBlock) override;
+    void UpdateFuses(bool sixteenBit) override;
+    void SetOscalFmValues() override;
+    void CreateCodeData() override;
+    void CalibrationReadResult(const std::string& oscal, const std::string& bandgap) override;
+    void EnableCalibrationPanel() override;
+    std::optional<EraseChoice> EraseDialog() override;
+    std::optional<int> PortDialog(const std::string& current) override;
+    bool DebugDialog(std::string& text) override;
+    void CloseMainWindow() override;
+
+    void ResetFuseSelections();
+    void UpdateFuseSelections();
+    void SetStatus(const std::string& text);
+    CalibHooks Hooks();
+
+    ProgramPaths paths_;
+    Prompter& prompter_;
+    LinkDialogs& linkDialogs_;
+
+    ChipSelection chips_;
+    CodeMemory memory_;
+    CalInsertOptions calOptions_;
+    OscalDialog oscal_;
+    std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<LinkEngine> link_;
+
+    std::string caption_;
+    std::string mplabPath_ = "none";
+    bool mplabAuto_ = false;
+    bool startupPending_ = true;
+    bool closeRequested_ = false;
+};
+
+} // namespace bw

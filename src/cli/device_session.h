@@ -1,0 +1,104 @@
+#pragma once
+// One run of a device command: the app model with the serial port and the Qt event loop behind
+// it. It prepares the chip and the files, opens the port, resets the board and waits for its
+// announcement as the program does, runs one command of the main window and waits for its end.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/proj_model.h"
+#include "boardsim/board.h"
+#include "cli/cli_context.h"
+#include "cli/cli_link_view.h"
+#include "runtime/qt_scheduler.h"
+#include "runtime/serial_link_port.h"
+#include "serial/tserial.h"
+
+namespace bw::cli {
+
+// Exit statuses of the device commands, beyond 0, 1 and 2.
+enum DeviceExit : int {
+    kExitRefused = 3,  // refused or cancelled (a question answered No, nothing to program...)
+    kExitMismatch = 4, // verify or programming mismatch, wrong board model or firmware
+    kExitNoAnswer = 5, // the board did not answer
+};
+
+int ExitCodeFor(LinkOutcome outcome);
+
+// The front end's answers to the dialogs a command opens.
+struct SessionAnswers {
+    std::optional<std::string> saveAs;      // the save dialog's answer
+    std::optional<EraseChoice> erase;       // the erase dialog's answer (nullopt: Cancel)
+    std::optional<std::string> debugVector; // the debug vector dialog's text (nullopt: Cancel)
+};
+
+// A message box in the middle of an exchange stays open until the user closes it, and the board's
+// bytes collect behind it; the exchange relies on that (after a verify error the rest of the read
+// stream must arrive as one event). The command line answers at once, so after each box it waits
+// until the line has been quiet for a moment, as a user reading the box would.
+class SettlingPrompter : public Prompter {
+  public:
+    SettlingPrompter(Prompter& inner, std::function<void()> settle)
+        : inner_(inner), settle_(std::move(settle)) {}
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        const MsgAnswer answer = inner_.ask(kind, text, buttons);
+        if (settle_) settle_();
+        return answer;
+    }
+
+  private:
+    Prompter& inner_;
+    std::function<void()> settle_;
+};
+
+class DeviceSession : private FileDialogs, private LinkDialogs {
+  public:
+    explicit DeviceSession(CliContext& ctx);
+    ~DeviceSession() override;
+
+    SessionAnswers& Answers() { return answers_; }
+    ProjModel& Model() { return *model_; }
+
+    // Settings, chip list, chip (--chip required when chipRequired) and the files (the first
+    // loaded, the others merged). An exit status when something failed.
+    std::optional<int> Prepare(bool chipRequired, const std::vector<std::string>& files);
+    // Opens the port and resets the board; matches the model the board announces (switching as
+    // the program does, then selecting the chip and loading the files again).
+    std::optional<int> Connect();
+    // Runs one command and waits until it has finished; its exit status.
+    int Run(const std::function<void()>& command);
+    // Ends the session: the built-in stand-in keeps its chip, the port closes.
+    void Close();
+
+  private:
+    std::optional<std::string> open(const std::string& title, const std::string& startDir) override;
+    std::optional<std::string> save(const std::string& startDir) override;
+    std::optional<EraseChoice> EraseDialog() override;
+    std::optional<int> PortDialog(const std::string& current) override;
+    bool DebugDialog(std::string& text) override;
+
+    std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
+    void SettleAfterBox();
+    std::unique_ptr<SerialTransport> MakeTransport(int port);
+    std::string StandInFile() const;
+    bool ReselectAfterModelSwitch();
+
+    CliContext& ctx_;
+    std::unique_ptr<Prompter> jsonPrompter_;
+    SettlingPrompter prompter_;
+    SessionAnswers answers_;
+    std::string chipName_;
+    std::vector<std::string> files_;
+    std::unique_ptr<TSerial> serial_;
+    std::unique_ptr<SerialLinkPort> port_;
+    QtScheduler scheduler_;
+    CliLinkView view_;
+    std::unique_ptr<ProjModel> model_;
+    sim::Board* standIn_ = nullptr; // the built-in stand-in while the port leads to it
+    std::optional<PortAddress> address_;
+};
+
+} // namespace bw::cli
