@@ -11,10 +11,12 @@ trap 'rm -rf "$dir"' EXIT
 cp "$build/bin/chipinfo.cid" "$dir/"
 run() { echo; echo "\$ burnwell-cli $*"; "$cli" --dir "$dir" "$@"; }
 
-run --chip 16F84A chip 16F84A | head -24
-run --chip 16F84A --yes program "$hex"
-run --chip 16F84A read -o "$dir/readback.hex"
-run --chip 16F84A verify "$hex"
+# This machine may have serial ports with no board behind them: name the stand-in explicitly.
+port=sim
+run chips | column -c 100
+run --chip 16F84A --port $port --yes program "$hex"
+run --chip 16F84A --port $port read -o "$dir/readback.hex"
+run --chip 16F84A --port $port verify "$hex"
 run --chip 16F84A view "$dir/readback.hex" | head -8
 echo
 echo "The chip read back from the stand-in board: $dir/readback.hex"
