@@ -85,6 +85,7 @@ void Board::releaseReset() {
 // ---- Bytes from the host ----
 
 void Board::hostBytes(const std::uint8_t* data, std::size_t size) {
+    bytesFromHost_ += static_cast<long long>(size);
     ++depth_;
     for (std::size_t i = 0; i < size; ++i)
         takeByte(data[i]);
@@ -452,6 +453,7 @@ void Board::flush() {
     while (!ready_.empty()) {
         std::vector<std::uint8_t> chunk = std::move(ready_.front());
         ready_.erase(ready_.begin());
+        bytesToHost_ += static_cast<long long>(chunk.size());
         if (sink_ && !chunk.empty()) sink_(chunk.data(), chunk.size());
     }
     delivering_ = false;

@@ -90,6 +90,9 @@ class Board {
     bool silenced() const { return silenced_; }
     // Command bytes in the order the board took them (command mode only).
     const std::vector<int>& commandLog() const { return commandLog_; }
+    // Bytes on the line so far, both ways (for wire-time figures).
+    long long bytesFromHost() const { return bytesFromHost_; }
+    long long bytesToHost() const { return bytesToHost_; }
 
     // The chip as an Intel HEX file (INHX8M for 12- and 14-bit cores, INHX32 for 16-bit).
     bool loadHex(const std::string& path, std::string* error = nullptr);
@@ -167,6 +170,8 @@ class Board {
     bool lost_ = false;              // an unknown command came: wait for the probe
     ChipParameters params_;
     std::vector<int> commandLog_;
+    long long bytesFromHost_ = 0;
+    long long bytesToHost_ = 0;
 
     // A ROM (7) or EEPROM (8) transfer in progress.
     int transferCount_ = 0;

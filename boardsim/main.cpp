@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     const int rc = setup->pty
                        ? bw::sim::ServePty(board, setup->serve, std::cout, std::cerr, g_stop)
                        : bw::sim::ServeRfc2217(board, setup->serve, std::cout, std::cerr, g_stop);
+    std::cerr << "burnwell-boardsim: " << board.bytesFromHost() << " bytes from the host, "
+              << board.bytesToHost() << " bytes to the host\n";
     if (!setup->hexOut.empty() && !board.dumpHex(setup->hexOut, &error)) {
         std::cerr << "burnwell-boardsim: " << setup->hexOut << ": " << error << "\n";
         return 1;

@@ -9,4 +9,9 @@ for b in "$build"/bench/*; do
     echo "== $(basename "$b")"
     "$b" || status=1
 done
+for s in "$(dirname "$0")"/../bench/*.sh; do
+    [ -f "$s" ] || continue
+    echo "== $(basename "$s")"
+    bash "$s" "$build" || status=1
+done
 exit $status
