@@ -49,10 +49,17 @@ run() { # chip file pace
     port=$(grep -o 'rfc2217://[0-9.:]*' "$work/sim.out")
     local t0 t1
     t0=$(date +%s.%N)
-    "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" --yes program "$file" >/dev/null 2>&1
-    "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" verify "$file" >/dev/null 2>&1
+    local rc=0
+    "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" --yes program "$file" \
+        >/dev/null 2>"$work/cli.err" || rc=$?
+    [ $rc -eq 0 ] && { "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" \
+        verify "$file" >/dev/null 2>>"$work/cli.err" || rc=$?; }
     t1=$(date +%s.%N)
     kill -TERM $sim; wait $sim 2>/dev/null || true
+    if [ $rc -ne 0 ]; then
+        echo "$chip ${pace:-unpaced}: burnwell-cli failed with exit status $rc"; tail -5 "$work/cli.err"
+        return 0
+    fi
     local bytes
     bytes=$(grep -o '[0-9]* bytes from the host, [0-9]* bytes to the host' "$log" | awk '{print $1 + $6}')
     # Two sessions each open with a 1000 ms reset pulse that is not line time.
