@@ -13,7 +13,7 @@ run() { echo; echo "\$ burnwell-cli $*"; "$cli" --dir "$dir" "$@"; }
 
 # This machine may have serial ports with no board behind them: name the stand-in explicitly.
 port=sim
-run chips | column -c 100
+run chips | tr "\n" " " | fold -s -w 100; echo
 run --chip 16F84A --port $port --yes program "$hex"
 run --chip 16F84A --port $port read -o "$dir/readback.hex"
 run --chip 16F84A --port $port verify "$hex"
