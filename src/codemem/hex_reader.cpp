@@ -1,21 +1,37 @@
 #include "codemem/hex_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string_view>
 
-#include "common/hex_text.h"
 #include "common/text_file.h"
 
 namespace bw {
 
 namespace {
 
+using LineViews = std::span<const std::string_view>;
+
 constexpr std::size_t kEndLineLength = 11; // a record without data: the end of the file
 constexpr std::size_t kMaxLineLength = 43; // 16 data bytes
 
-// Value of one hex digit of either case, or -1.
+// Digit values of either case (as CheckASCII accepts them), -1 for every other character. A
+// table, because the check and the passes look at every character of a file several times.
+constexpr std::array<signed char, 256> kDigits = [] {
+    std::array<signed char, 256> t{};
+    t.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        t['0' + c] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) {
+        t['A' + c] = static_cast<signed char>(10 + c);
+        t['a' + c] = static_cast<signed char>(10 + c);
+    }
+    return t;
+}();
+
 int Digit(char c) {
-    return HexToDec(CheckASCII(c));
+    return kDigits[static_cast<unsigned char>(c)];
 }
 
 // Value of two hex digits of either case, or -1.
@@ -92,22 +108,12 @@ long BytePosition(int upper, int address) {
     return static_cast<long>(upper) * 0x1000 + address;
 }
 
-std::string ReadErrorText(const std::string& pass, int index, const std::string& line) {
-    return "Error in HEX file - " + pass + "\r\rLine: " + std::to_string(index) + "\r\r" + line;
+std::string ReadErrorText(const std::string& pass, int index, std::string_view line) {
+    return "Error in HEX file - " + pass + "\r\rLine: " + std::to_string(index) + "\r\r" +
+           std::string(line);
 }
 
-} // namespace
-
-HexFileContent BlankHexFileContent(const ChipRecord& chip) {
-    HexFileContent c;
-    c.ROM.assign(static_cast<std::size_t>(std::max(chip.ROMsize, 0)), chip.WordMask);
-    c.EEPROM.assign(static_cast<std::size_t>(std::max(chip.EEPROMsize, 0)), 255);
-    c.IdText = "FFFFFFFF";
-    c.Fuse = chip.FUSEblank;
-    return c;
-}
-
-int ScanHexFile(const std::vector<std::string>& lines) {
+int ScanLines(LineViews lines) {
     long expected = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -118,7 +124,7 @@ int ScanHexFile(const std::vector<std::string>& lines) {
         if (i == 0 && type != "00" && type != "04") return bad;
         if (line[0] != ':') return bad;
         for (std::size_t k = 1; k < line.size(); ++k)
-            if (CheckASCII(line[k]) == '-') return bad;
+            if (Digit(line[k]) < 0) return bad;
         const Record r = ParseRecord(line);
         const long word = r.address / 2;
         if (i == 0) expected = word;
@@ -136,8 +142,7 @@ int ScanHexFile(const std::vector<std::string>& lines) {
     return -1;
 }
 
-int NewExtractROMData(const std::vector<std::string>& lines, const ChipRecord& chip,
-                      std::vector<int>& rom) {
+int RomPass(LineViews lines, const ChipRecord& chip, std::vector<int>& rom) {
     const long size = std::min<long>(chip.ROMsize, static_cast<long>(rom.size()));
     int upper = 0;
     for (std::size_t i = 0; i < lines.size() && lines[i].size() != kEndLineLength; ++i) {
@@ -160,8 +165,8 @@ int NewExtractROMData(const std::vector<std::string>& lines, const ChipRecord& c
     return -1;
 }
 
-int NewExtractEEPROMData(const std::vector<std::string>& lines, const ChipRecord& chip,
-                         bool eepromOverride, std::vector<int>& eeprom) {
+int EepromPass(LineViews lines, const ChipRecord& chip, bool eepromOverride,
+               std::vector<int>& eeprom) {
     if (!chip.FlashChip || chip.EEPROMsize == 0) return -1;
     const long size = std::min<long>(chip.EEPROMsize, static_cast<long>(eeprom.size()));
     const bool wordArea = chip.WordMask != 0xFFFF;
@@ -203,8 +208,7 @@ int NewExtractEEPROMData(const std::vector<std::string>& lines, const ChipRecord
     return -1;
 }
 
-int NewExtractIDData(const std::vector<std::string>& lines, const ChipRecord& chip,
-                     std::string& idText) {
+int IdPass(LineViews lines, const ChipRecord& chip, std::string& idText) {
     idText = "FFFFFFFF";
     const long limit = chip.WordMask == 0xFFFF ? 8 : 4;
     const bool afterRom = chip.CoreType == CoreTypeCode::BIT14_H || chip.Is16F54or57;
@@ -244,8 +248,7 @@ int NewExtractIDData(const std::vector<std::string>& lines, const ChipRecord& ch
     return -1;
 }
 
-int NewExtractFuseData(const std::vector<std::string>& lines, const ChipRecord& chip,
-                       std::array<int, kMaxFuseWords>& fuse) {
+int FusePass(LineViews lines, const ChipRecord& chip, std::array<int, kMaxFuseWords>& fuse) {
     fuse = chip.FUSEblank;
     int base = 0x30000;
     if (chip.CoreType == CoreTypeCode::BIT14_H || chip.WordMask == 0xFFF)
@@ -277,31 +280,30 @@ int NewExtractFuseData(const std::vector<std::string>& lines, const ChipRecord& 
     return -1;
 }
 
-std::optional<HexFileContent> ReadHexLines(const std::vector<std::string>& lines,
-                                           const ChipRecord& chip, bool eepromOverride,
-                                           Prompter& prompter) {
-    const int bad = ScanHexFile(lines);
+std::optional<HexFileContent> ReadLines(LineViews lines, const ChipRecord& chip,
+                                        bool eepromOverride, Prompter& prompter) {
+    const int bad = ScanLines(lines);
     if (bad >= 0) {
         ShowMessage(prompter, MsgKind::Error,
                     "Error in HEX file - line " + std::to_string(bad) + "\r\r" +
-                        lines[static_cast<std::size_t>(bad)]);
+                        std::string(lines[static_cast<std::size_t>(bad)]));
         return std::nullopt;
     }
     HexFileContent file = BlankHexFileContent(chip);
     std::string pass = "ROM";
-    int at = NewExtractROMData(lines, chip, file.ROM);
+    int at = RomPass(lines, chip, file.ROM);
     if (at < 0) {
         pass = "EEPROM";
-        at = NewExtractEEPROMData(lines, chip, eepromOverride, file.EEPROM);
+        at = EepromPass(lines, chip, eepromOverride, file.EEPROM);
     }
     if (at < 0) {
         pass = "ID";
-        at = NewExtractIDData(lines, chip, file.IdText);
+        at = IdPass(lines, chip, file.IdText);
         if (chip.WordMask != 0xFFFF) file.IdText.resize(4);
     }
     if (at < 0) {
         pass = "FUSE";
-        at = NewExtractFuseData(lines, chip, file.Fuse);
+        at = FusePass(lines, chip, file.Fuse);
     }
     if (at >= 0) {
         ShowMessage(prompter, MsgKind::Error,
@@ -323,14 +325,74 @@ std::optional<HexFileContent> ReadHexLines(const std::vector<std::string>& lines
     return file;
 }
 
+// The file's text cut into lines as CR, LF and CR LF end them, without copying them.
+std::vector<std::string_view> SplitLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
+    return {lines.begin(), lines.end()};
+}
+
+} // namespace
+
+HexFileContent BlankHexFileContent(const ChipRecord& chip) {
+    HexFileContent c;
+    c.ROM.assign(static_cast<std::size_t>(std::max(chip.ROMsize, 0)), chip.WordMask);
+    c.EEPROM.assign(static_cast<std::size_t>(std::max(chip.EEPROMsize, 0)), 255);
+    c.IdText = "FFFFFFFF";
+    c.Fuse = chip.FUSEblank;
+    return c;
+}
+
+int ScanHexFile(const std::vector<std::string>& lines) {
+    return ScanLines(Views(lines));
+}
+
+int NewExtractROMData(const std::vector<std::string>& lines, const ChipRecord& chip,
+                      std::vector<int>& rom) {
+    return RomPass(Views(lines), chip, rom);
+}
+
+int NewExtractEEPROMData(const std::vector<std::string>& lines, const ChipRecord& chip,
+                         bool eepromOverride, std::vector<int>& eeprom) {
+    return EepromPass(Views(lines), chip, eepromOverride, eeprom);
+}
+
+int NewExtractIDData(const std::vector<std::string>& lines, const ChipRecord& chip,
+                     std::string& idText) {
+    return IdPass(Views(lines), chip, idText);
+}
+
+int NewExtractFuseData(const std::vector<std::string>& lines, const ChipRecord& chip,
+                       std::array<int, kMaxFuseWords>& fuse) {
+    return FusePass(Views(lines), chip, fuse);
+}
+
+std::optional<HexFileContent> ReadHexLines(const std::vector<std::string>& lines,
+                                           const ChipRecord& chip, bool eepromOverride,
+                                           Prompter& prompter) {
+    return ReadLines(Views(lines), chip, eepromOverride, prompter);
+}
+
 std::optional<HexFileContent> LoadTheHexFile(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride, Prompter& prompter) {
-    const auto lines = ReadTextLines(path);
-    if (!lines) {
+    const auto text = ReadWholeFile(path);
+    if (!text) {
         ShowMessage(prompter, MsgKind::Error, "Error loading file");
         return std::nullopt;
     }
-    return ReadHexLines(*lines, chip, eepromOverride, prompter);
+    return ReadLines(SplitLineViews(*text), chip, eepromOverride, prompter);
 }
 
 void ApplyHexFile(const HexFileContent& file, bool merge, const ChipRecord& chip,

@@ -103,6 +103,11 @@ TEST(LoadTheHexFile, ReadsAFileFromDiskWithAnyLineEnds) {
     EXPECT_EQ(file->ROM[1], 0x0042);
     EXPECT_EQ(file->Fuse[0], 0x3FF1);
     EXPECT_TRUE(prompter.texts.empty());
+
+    // LF CR is two line ends: the empty line between them is a bad line.
+    ASSERT_TRUE(WriteFileAtomic(path, Rec(0, 0, {1, 0}) + "\n\r" + kEnd + "\r\n"));
+    EXPECT_FALSE(LoadTheHexFile(path, testchips::Mid14(), false, prompter));
+    EXPECT_EQ(prompter.texts, Lines{"Error in HEX file - line 1\r\r"});
 }
 
 TEST(LoadTheHexFile, EmptyFilesAndAnEarlyEndGiveABlankImage) {
