@@ -1,0 +1,34 @@
+#pragma once
+// The operations of the fault campaign: each names a chip, how the code memory and the board's
+// chip are set up before it runs, and the command that starts it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "boardsim/board.h"
+#include "link/link_harness.h"
+
+namespace bw::test {
+
+struct OpSpec {
+    std::string label;
+    ChipRecord chip;
+    LinkOperation op = LinkOperation::Read;
+    bool quick = false; // QuickMode set: a receive error closes the main window
+    std::function<void(sim::Board&, TestHost&)> prepare;
+    std::function<void(LinkEngine&)> start;
+};
+
+// Program on every core-type path (with and without the erase before programming, and once in
+// quick mode), read, verify, blank check, erase (with and without ROM), chip info, calibration
+// read, debug vector read and write, protocol query and board reset.
+std::vector<OpSpec> CampaignOperations();
+
+// Fills the code memory with data that differs from blank in ROM, EEPROM, ID and fuses.
+void FillCode(CodeMemory& code, const ChipRecord& chip);
+
+// Puts the code memory into the board's chip, so a verify finds no difference.
+void BurnIntoBoard(sim::Board& board, const CodeMemory& code, const ChipRecord& chip);
+
+} // namespace bw::test

@@ -1,0 +1,195 @@
+// The files the program writes (a HEX file, pro.dat, chipinfo.cid) when the program dies between
+// writing and renaming, when the directory cannot take a file, and when the disk is full: the
+// old file stays intact, the user gets the message, and nothing half-written counts as saved.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "app/settings.h"
+#include "app/temp_dir.h"
+#include "child_process.h"
+#include "codemem/hex_writer.h"
+#include "codemem/programming_size.h"
+#include "common/text_file.h"
+
+namespace bw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingPrompter : Prompter {
+    std::vector<std::string> shown;
+    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons) override {
+        shown.push_back(text);
+        return MsgAnswer::Ok;
+    }
+};
+
+ChipRecord Chip14() {
+    ChipRecord c;
+    c.Name = "16F84A";
+    c.CoreType = CoreTypeCode::BIT14_A;
+    c.WordMask = 0x3FFF;
+    c.ROMsize = 256;
+    c.EEPROMsize = 64;
+    c.FlashChip = true;
+    c.FuseCount = 1;
+    c.FUSEblank = {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    return c;
+}
+
+CodeMemory Code14(const ChipRecord& chip) {
+    CodeMemory code;
+    code.ROM.assign(static_cast<std::size_t>(chip.ROMsize), 0x3FFF);
+    for (std::size_t i = 0; i < 200; ++i)
+        code.ROM[i] = static_cast<std::uint16_t>(i * 37 & 0x3FFF);
+    code.EEPROM.assign(static_cast<std::size_t>(chip.EEPROMsize), 0x5A);
+    code.IdText = "12AB";
+    code.Fuse = chip.FUSEblank;
+    code.Fuse[0] = 0x3FF1;
+    return code;
+}
+
+// One of the files the program writes, with the writer the program uses for it.
+struct Writer {
+    const char* label;
+    const char* fileName;
+    // Writes the file at path; true when the writer reports it saved. Messages go to prompter.
+    std::function<bool(const std::string& path, Prompter& prompter)> write;
+    const char* failureMessage; // the start of what the user is told on failure
+};
+
+std::vector<Writer> Writers() {
+    return {
+        {"hex", "code.hex",
+         [](const std::string& path, Prompter& p) {
+             const ChipRecord chip = Chip14();
+             CodeMemory code = Code14(chip);
+             return SaveHexFileForChip(path, code, chip, SetProgrammingDataSize(code, chip), p);
+         },
+         kSaveHexError},
+        {"settings", "pro.dat",
+         [](const std::string& path, Prompter& p) {
+             Settings s;
+             s.Port = 3;
+             s.ChipName = "16F84A";
+             s.Recent[0] = "/data/a.hex";
+             return SaveSettingsAtShutdown(path, s, p);
+         },
+         "The settings could not be saved to "},
+        {"chipinfo", "chipinfo.cid",
+         [](const std::string& path, Prompter& p) {
+             std::vector<std::string> lines;
+             for (int i = 0; i < 400; ++i) {
+                 lines.push_back("CHIPNAME=C" + std::to_string(i));
+                 lines.push_back("INCLUDE=N");
+             }
+             std::string error;
+             if (WriteTextLinesAtomic(path, lines, &error)) return true;
+             ShowMessage(p, MsgKind::Error,
+                         "chipinfo.cid could not be written, the chip list is unchanged.\r\r" +
+                             error);
+             return false;
+         },
+         "chipinfo.cid could not be written"},
+    };
+}
+
+const std::string kOld = "the file as it was before\r\n";
+
+// Everything in dir besides the named file.
+std::vector<std::string> Leftovers(const std::string& dir, const std::string& keep) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != keep) out.push_back(e.path().filename().string());
+    return out;
+}
+
+class FileFaults : public ::testing::TestWithParam<Writer> {};
+
+TEST_P(FileFaults, KilledBeforeTheRenameLeavesTheOldFileIntact) {
+    const Writer& w = GetParam();
+    for (const Call at : {Call::Write, Call::Fsync, Call::Rename}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        TempDir dir;
+        const std::string path = dir.file(w.fileName);
+        ASSERT_TRUE(WriteFileAtomic(path, kOld));
+        const ChildResult r = RunKilledAt(at, [&] {
+            RecordingPrompter p;
+            return w.write(path, p) ? 0 : 1;
+        });
+        ASSERT_TRUE(r.killedBySeccomp) << "exited " << r.exited << " status " << r.status;
+        EXPECT_EQ(ReadWholeFile(path), kOld);
+        // The killed writer left its temporary file; at the rename it held the whole new file.
+        const auto left = Leftovers(dir.dir(), w.fileName);
+        ASSERT_EQ(left.size(), 1u);
+        if (at == Call::Rename) {
+            RecordingPrompter p;
+            const std::string fresh = dir.file("fresh");
+            ASSERT_TRUE(w.write(fresh, p));
+            EXPECT_EQ(ReadWholeFile(dir.file(left[0])), ReadWholeFile(fresh));
+        }
+    }
+}
+
+TEST_P(FileFaults, ADirectoryThatTakesNoFileGivesTheMessage) {
+    const Writer& w = GetParam();
+    TempDir dir;
+    // A regular file used as a directory: no file can be created below it, not even by root.
+    ASSERT_TRUE(WriteFileAtomic(dir.file("plain"), "x"));
+    for (const std::string& path :
+         {dir.file("plain") + "/" + w.fileName, dir.file("missing") + "/" + w.fileName,
+          std::string("/proc/bw-no-such-dir/") + w.fileName}) {
+        SCOPED_TRACE(path);
+        RecordingPrompter p;
+        EXPECT_FALSE(w.write(path, p));
+        ASSERT_EQ(p.shown.size(), 1u);
+        EXPECT_EQ(p.shown[0].rfind(w.failureMessage, 0), 0u) << p.shown[0];
+        EXPECT_FALSE(FileExists(path));
+    }
+    EXPECT_EQ(Leftovers(dir.dir(), "plain"), std::vector<std::string>{});
+}
+
+TEST_P(FileFaults, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
+    const Writer& w = GetParam();
+    // Exit status: 1 writer said saved, 2 no message or another one, 0 as it should be.
+    const std::function<int(const std::string&)> saveFails = [&](const std::string& path) {
+        RecordingPrompter p;
+        if (w.write(path, p)) return 1;
+        if (p.shown.size() != 1 || p.shown[0].rfind(w.failureMessage, 0) != 0) return 2;
+        return 0;
+    };
+    struct Way {
+        const char* label;
+        std::function<ChildResult(const std::function<int()>&)> run;
+    };
+    const Way ways[] = {
+        {"full from the start",
+         [](const auto& body) { return RunWithFailingCall(Call::Write, ENOSPC, body); }},
+        {"full after 16 bytes", [](const auto& body) { return RunWithFileSizeLimit(16, body); }},
+        {"data lost at the sync",
+         [](const auto& body) { return RunWithFailingCall(Call::Fsync, EIO, body); }},
+        {"rename refused",
+         [](const auto& body) { return RunWithFailingCall(Call::Rename, EROFS, body); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.label);
+        TempDir dir;
+        const std::string path = dir.file(w.fileName);
+        ASSERT_TRUE(WriteFileAtomic(path, kOld));
+        const ChildResult r = way.run([&] { return saveFails(path); });
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(ReadWholeFile(path), kOld);
+        EXPECT_EQ(Leftovers(dir.dir(), w.fileName), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileFaults, ::testing::ValuesIn(Writers()),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace
+} // namespace bw::test
