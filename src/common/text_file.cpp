@@ -90,10 +90,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
+    // Close even when the sync failed: a program that saves again and again must not run out
+    // of descriptors.
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0) {
         ::unlink(tmp.c_str());
-        errno = saved;
+        errno = synced != 0 ? synced : closed;
         return fail(error, "sync");
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {

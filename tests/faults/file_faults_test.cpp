@@ -188,6 +188,32 @@ TEST_P(FileFaults, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
     }
 }
 
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+// A writer that fails must not keep the temporary file open: the program may save many times.
+TEST(AtomicWrite, AFailedWriteReleasesItsFile) {
+    for (const Call call : {Call::Write, Call::Fsync, Call::Rename}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        TempDir dir;
+        const std::string path = dir.file("pro.dat");
+        const ChildResult r = RunWithFailingCall(call, EIO, [&] {
+            const int before = OpenDescriptors();
+            for (int i = 0; i < 3; ++i)
+                if (WriteFileAtomic(path, kOld)) return 1;
+            return OpenDescriptors() == before ? 0 : 2;
+        });
+        ASSERT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_EQ(Leftovers(dir.dir(), ""), std::vector<std::string>{});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, FileFaults, ::testing::ValuesIn(Writers()),
                          [](const auto& info) { return std::string(info.param.label); });
 
