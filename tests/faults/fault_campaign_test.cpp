@@ -73,8 +73,8 @@ class FaultCampaign : public ::testing::TestWithParam<Case> {
         int total = 0;
         for (const auto& [label, n] : tally_)
             total += n;
-        std::printf("fault campaign: %d combinations exercised (%zu operations x their steps x "
-                    "4 fault kinds)\n",
+        std::printf("fault campaign: %d combinations exercised (operation x step x fault kind, "
+                    "%zu operations)\n",
                     total, TheCampaign().ops.size());
         for (const auto& [label, n] : tally_)
             std::printf("  %-24s %d\n", label.c_str(), n);
