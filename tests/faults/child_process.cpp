@@ -16,8 +16,6 @@ namespace {
 
 std::vector<long> SyscallsFor(Call at) {
     switch (at) {
-    case Call::Write:
-        return {SYS_write, SYS_writev, SYS_pwrite64};
     case Call::Fsync:
         return {SYS_fsync, SYS_fdatasync};
     case Call::Rename:
@@ -58,7 +56,7 @@ ChildResult Wait(pid_t pid) {
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return r;
     r.exited = WIFEXITED(status);
     r.status = r.exited ? WEXITSTATUS(status) : 0;
-    r.killedBySeccomp = WIFSIGNALED(status) && WTERMSIG(status) == SIGSYS;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return r;
 }
 
@@ -83,10 +81,10 @@ ChildResult RunWithFailingCall(Call call, int error, const std::function<int()>&
     return Wait(pid);
 }
 
-ChildResult RunWithFileSizeLimit(long bytes, const std::function<int()>& body) {
+ChildResult RunWithFileSizeLimit(long bytes, bool kill, const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead
+        ::signal(SIGXFSZ, kill ? SIG_DFL : SIG_IGN); // ignored, the write fails with EFBIG
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = static_cast<rlim_t>(bytes);

@@ -1,13 +1,16 @@
-// The files the program writes (a HEX file, pro.dat, chipinfo.cid) when the program dies between
-// writing and renaming, when the directory cannot take a file, and when the disk is full: the
-// old file stays intact, the user gets the message, and nothing half-written counts as saved.
+// The files the program writes (a HEX file, pro.dat, chipinfo.cid, devlist.txt) when the program
+// dies between writing and renaming, when the directory cannot take a file, and when the disk is
+// full: the old file stays intact, the user gets the message, and nothing half-written counts as
+// saved.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
+#include "app/chip_selection.h"
 #include "app/settings.h"
 #include "app/temp_dir.h"
 #include "child_process.h"
@@ -53,6 +56,12 @@ CodeMemory Code14(const ChipRecord& chip) {
     return code;
 }
 
+const std::string kStarterChipFile = std::string(BW_SOURCE_DIR) + "/resources/chipinfo.cid";
+
+std::size_t RecordingCount(Prompter& p) {
+    return static_cast<RecordingPrompter&>(p).shown.size();
+}
+
 // One of the files the program writes, with the writer the program uses for it.
 struct Writer {
     const char* label;
@@ -82,23 +91,42 @@ std::vector<Writer> Writers() {
          "The settings could not be saved to "},
         {"chipinfo", "chipinfo.cid",
          [](const std::string& path, Prompter& p) {
-             std::vector<std::string> lines;
-             for (int i = 0; i < 400; ++i) {
-                 lines.push_back("CHIPNAME=C" + std::to_string(i));
-                 lines.push_back("INCLUDE=N");
-             }
-             std::string error;
-             if (WriteTextLinesAtomic(path, lines, &error)) return true;
-             ShowMessage(p, MsgKind::Error,
-                         "chipinfo.cid could not be written, the chip list is unchanged.\r\r" +
-                             error);
-             return false;
+             // The chip list editor's write-back: one chip toggled, the file written and loaded
+             // again. The old file is the starter database, so the reload always has a file.
+             const std::string dir = fs::path(path).parent_path().string() + "/";
+             ChipListEditor editor;
+             editor.SetLines(*ReadTextLines(kStarterChipFile));
+             editor.SelectRow(0);
+             editor.ToggleChosenRow();
+             editor.ModifyChipList();
+             ChipSelection selection;
+             const std::size_t before = RecordingCount(p);
+             const bool loaded = selection.FinishChipListEdit(dir, 1, editor, p);
+             return loaded && RecordingCount(p) == before;
          },
          "chipinfo.cid could not be written"},
+        {"devlist", "devlist.txt",
+         [](const std::string& path, Prompter& p) {
+             ChipSelection selection;
+             const std::string dir = fs::path(path).parent_path().string() + "/";
+             if (!selection.CheckAndLoadChipData(std::string(BW_SOURCE_DIR) + "/resources/", 1, p))
+                 return false;
+             return selection.DevList1Click(dir, p);
+         },
+         "devlist.txt could not be written"},
     };
 }
 
 const std::string kOld = "the file as it was before\r\n";
+
+// What the file held before: chipinfo.cid is loaded again after its write, so it must be one.
+std::string OldContent(const Writer& w) {
+    return std::string(w.fileName) == "chipinfo.cid" ? *ReadWholeFile(kStarterChipFile) : kOld;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 // Everything in dir besides the named file.
 std::vector<std::string> Leftovers(const std::string& dir, const std::string& keep) {
@@ -112,23 +140,36 @@ class FileFaults : public ::testing::TestWithParam<Writer> {};
 
 TEST_P(FileFaults, KilledBeforeTheRenameLeavesTheOldFileIntact) {
     const Writer& w = GetParam();
-    for (const Call at : {Call::Write, Call::Fsync, Call::Rename}) {
-        SCOPED_TRACE(static_cast<int>(at));
+    struct Kill {
+        const char* label;
+        int signal;
+        std::function<ChildResult(const std::function<int()>&)> run;
+    };
+    const Kill kills[] = {
+        {"while writing", SIGXFSZ,
+         [](const auto& body) { return RunWithFileSizeLimit(10, true, body); }},
+        {"at the sync", SIGSYS, [](const auto& body) { return RunKilledAt(Call::Fsync, body); }},
+        {"at the rename", SIGSYS, [](const auto& body) { return RunKilledAt(Call::Rename, body); }},
+    };
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(kill.label);
         TempDir dir;
         const std::string path = dir.file(w.fileName);
-        ASSERT_TRUE(WriteFileAtomic(path, kOld));
-        const ChildResult r = RunKilledAt(at, [&] {
+        ASSERT_TRUE(WriteFileAtomic(path, OldContent(w)));
+        const ChildResult r = kill.run([&] {
             RecordingPrompter p;
             return w.write(path, p) ? 0 : 1;
         });
-        ASSERT_TRUE(r.killedBySeccomp) << "exited " << r.exited << " status " << r.status;
-        EXPECT_EQ(ReadWholeFile(path), kOld);
+        ASSERT_EQ(r.signal, kill.signal) << "exited " << r.exited << " status " << r.status;
+        EXPECT_EQ(ReadWholeFile(path), OldContent(w));
         // The killed writer left its temporary file; at the rename it held the whole new file.
         const auto left = Leftovers(dir.dir(), w.fileName);
         ASSERT_EQ(left.size(), 1u);
-        if (at == Call::Rename) {
+        if (kill.signal == SIGSYS) {
             RecordingPrompter p;
-            const std::string fresh = dir.file("fresh");
+            TempDir other;
+            const std::string fresh = other.file(w.fileName);
+            ASSERT_TRUE(WriteFileAtomic(fresh, OldContent(w)));
             ASSERT_TRUE(w.write(fresh, p));
             EXPECT_EQ(ReadWholeFile(dir.file(left[0])), ReadWholeFile(fresh));
         }
@@ -146,8 +187,9 @@ TEST_P(FileFaults, ADirectoryThatTakesNoFileGivesTheMessage) {
         SCOPED_TRACE(path);
         RecordingPrompter p;
         EXPECT_FALSE(w.write(path, p));
-        ASSERT_EQ(p.shown.size(), 1u);
-        EXPECT_EQ(p.shown[0].rfind(w.failureMessage, 0), 0u) << p.shown[0];
+        // The failure comes first; a chip list that cannot be loaded again then says so too.
+        ASSERT_FALSE(p.shown.empty());
+        EXPECT_TRUE(StartsWith(p.shown[0], w.failureMessage)) << p.shown[0];
         EXPECT_FALSE(FileExists(path));
     }
     EXPECT_EQ(Leftovers(dir.dir(), "plain"), std::vector<std::string>{});
@@ -159,7 +201,7 @@ TEST_P(FileFaults, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
     const std::function<int(const std::string&)> saveFails = [&](const std::string& path) {
         RecordingPrompter p;
         if (w.write(path, p)) return 1;
-        if (p.shown.size() != 1 || p.shown[0].rfind(w.failureMessage, 0) != 0) return 2;
+        if (p.shown.size() != 1 || !StartsWith(p.shown[0], w.failureMessage)) return 2;
         return 0;
     };
     struct Way {
@@ -168,8 +210,9 @@ TEST_P(FileFaults, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
     };
     const Way ways[] = {
         {"full from the start",
-         [](const auto& body) { return RunWithFailingCall(Call::Write, ENOSPC, body); }},
-        {"full after 16 bytes", [](const auto& body) { return RunWithFileSizeLimit(16, body); }},
+         [](const auto& body) { return RunWithFileSizeLimit(0, false, body); }},
+        {"full after 16 bytes",
+         [](const auto& body) { return RunWithFileSizeLimit(16, false, body); }},
         {"data lost at the sync",
          [](const auto& body) { return RunWithFailingCall(Call::Fsync, EIO, body); }},
         {"rename refused",
@@ -179,11 +222,11 @@ TEST_P(FileFaults, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
         SCOPED_TRACE(way.label);
         TempDir dir;
         const std::string path = dir.file(w.fileName);
-        ASSERT_TRUE(WriteFileAtomic(path, kOld));
+        ASSERT_TRUE(WriteFileAtomic(path, OldContent(w)));
         const ChildResult r = way.run([&] { return saveFails(path); });
         ASSERT_TRUE(r.exited);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(ReadWholeFile(path), kOld);
+        EXPECT_EQ(ReadWholeFile(path), OldContent(w));
         EXPECT_EQ(Leftovers(dir.dir(), w.fileName), std::vector<std::string>{});
     }
 }
@@ -197,11 +240,20 @@ int OpenDescriptors() {
 
 // A writer that fails must not keep the temporary file open: the program may save many times.
 TEST(AtomicWrite, AFailedWriteReleasesItsFile) {
-    for (const Call call : {Call::Write, Call::Fsync, Call::Rename}) {
-        SCOPED_TRACE(static_cast<int>(call));
+    struct Way {
+        const char* label;
+        std::function<ChildResult(const std::function<int()>&)> run;
+    };
+    const Way ways[] = {
+        {"write", [](const auto& body) { return RunWithFileSizeLimit(0, false, body); }},
+        {"sync", [](const auto& body) { return RunWithFailingCall(Call::Fsync, EIO, body); }},
+        {"rename", [](const auto& body) { return RunWithFailingCall(Call::Rename, EIO, body); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.label);
         TempDir dir;
         const std::string path = dir.file("pro.dat");
-        const ChildResult r = RunWithFailingCall(call, EIO, [&] {
+        const ChildResult r = way.run([&] {
             const int before = OpenDescriptors();
             for (int i = 0; i < 3; ++i)
                 if (WriteFileAtomic(path, kOld)) return 1;
