@@ -154,7 +154,10 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
             fds[0] = {client.get(), static_cast<short>(POLLIN | (netOut.empty() ? 0 : POLLOUT)), 0};
         else
             fds[0] = {listener.get(), POLLIN, 0};
-        const int ready = ::poll(fds, 1, ticker.timeoutMs());
+        // While the paced line carries bytes, wake often enough to let each one through on
+        // time; a 10 ms tick would add up to 10 ms to every turn-around of the protocol.
+        const int timeout = (toBoard.queued() || toHost.queued()) ? 1 : ticker.timeoutMs();
+        const int ready = ::poll(fds, 1, timeout);
         if (ready <= 0) continue; // timeout, or a signal that may have set stop
         if (client.get() < 0) {
             const int fd = ::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
@@ -229,7 +232,8 @@ int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::
         if (hostThere) WriteSome(master.get(), ptyOut, false);
 
         pollfd fd{master.get(), static_cast<short>(POLLIN | (ptyOut.empty() ? 0 : POLLOUT)), 0};
-        const int ready = ::poll(&fd, 1, ticker.timeoutMs());
+        const int ready =
+            ::poll(&fd, 1, (toBoard.queued() || toHost.queued()) ? 1 : ticker.timeoutMs());
         if (ready < 0) continue;
         if (fd.revents & POLLHUP) {
             if (hostThere) {
