@@ -19,5 +19,5 @@ run --chip 16F84A --port $port read -o "$dir/readback.hex"
 run --chip 16F84A --port $port verify "$hex"
 run --chip 16F84A view "$dir/readback.hex" | head -8
 echo
-echo "The chip read back from the stand-in board: $dir/readback.hex"
+echo "The chip as read back from the stand-in board:"
 cat "$dir/readback.hex"
