@@ -92,7 +92,7 @@ std::optional<Fault> ParseFault(std::string_view spec, std::string* error) {
         Fail(error, "unknown fault kind: " + std::string(parts[0]));
         return std::nullopt;
     }
-    // The command a kind is about, unless the spec names another.
+    // The command a kind is about, unless the fault text names another.
     switch (fault.kind) {
     case FaultKind::TypeX:
         fault.command = 20;

@@ -180,7 +180,7 @@ std::vector<std::string> Messages(const Rig& rig) {
     return out;
 }
 
-// Sets up a rig for the spec and connects it; the board keeps its command log from here on.
+// Sets up a rig for the operation and connects it; the board keeps its command log from here on.
 std::unique_ptr<CampaignRig> MakeRig(const OpSpec& spec, sim::FaultPlan plan,
                                      std::string& problem) {
     sim::BoardOptions options = sim::BoardOptions::ForRecord(spec.chip, 1);
