@@ -152,8 +152,11 @@ void CheckSavedFileReadsBack(const CodeMemory& m, const Setup& s) {
     const int fusesWritten = is16 ? 4 : chip.FuseCount == 2 ? 2 : 1;
     for (int i = 0; i < kMaxFuseWords; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const bool carried = i < fusesWritten && i < chip.FuseCount;
-        BW_FUZZ_CHECK(back.Fuse[k] == (carried ? m.Fuse[k] : chip.FUSEblank[k]));
+        // 16-bit files carry fuse words 1 to 4 whatever the chip's count; the reader ANDs every
+        // word it finds with the blank value.
+        const bool carried = i < fusesWritten && (is16 || i < chip.FuseCount);
+        BW_FUZZ_CHECK(back.Fuse[k] ==
+                      (carried ? (m.Fuse[k] & chip.FUSEblank[k]) : chip.FUSEblank[k]));
     }
 }
 
