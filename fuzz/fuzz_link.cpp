@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rig.view.trace = trace;
     rig.start();
     int chipCommands = 0;
+    bool autoProgram = false;
     std::size_t at = fuzz::kLinkHeaderSize;
     while (at < size && !rig.host.closed) {
         const std::uint8_t tag = data[at++];
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (tag < 0xC0) {
             if (IsChipCommand(tag - 0x80)) ++chipCommands;
             rig.command(tag - 0x80);
+            autoProgram = autoProgram || rig.engine.Screen().AutoProgramChecked;
         } else {
             rig.clock.advance((tag - 0xBF) * 100L);
         }
@@ -80,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BW_FUZZ_CHECK(!e.Timer1Enabled());
     BW_FUZZ_CHECK(!e.WaitPending());
     BW_FUZZ_CHECK(e.Screen().ControlsEnabled);
-    // A quick run presses Program itself after every board announcement.
-    if (!rig.engine.Options().QuickMode) BW_FUZZ_CHECK(rig.view.commands == chipCommands);
+    // A quick run presses Program itself after every board announcement, and the auto program
+    // loop after every chip it finds in the socket.
+    if (!rig.engine.Options().QuickMode && !autoProgram)
+        BW_FUZZ_CHECK(rig.view.commands == chipCommands);
     return 0;
 }
