@@ -2,7 +2,9 @@
 
 namespace bw::gui {
 
-QSize SocketPictureSize() { return {114, 266}; }
+QSize SocketPictureSize() {
+    return {114, 266};
+}
 
 QImage RenderSocketPicture(const QString& name, qreal devicePixelRatio) {
     const QSize size = SocketPictureSize() * devicePixelRatio;

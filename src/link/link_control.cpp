@@ -39,18 +39,22 @@ void LinkEngine::ScheduleTick() {
     });
 }
 
+// A pending wait locks the commands (CommandsLocked), so views hear when one starts and ends.
 void LinkEngine::Wait(int milliseconds, std::function<void()> then) {
     CancelWait();
     waitId_ = scheduler_.singleShot(milliseconds, [this, then = std::move(then)] {
         waitId_.reset();
+        ScreenChanged();
         then();
     });
+    ScreenChanged();
 }
 
 void LinkEngine::CancelWait() {
     if (!waitId_) return;
     scheduler_.cancel(*waitId_);
     waitId_.reset();
+    ScreenChanged();
 }
 
 // --- what the user sees ---
