@@ -4,6 +4,7 @@
 #include "common/text_file.h"
 #include "production/append_line.h"
 #include "production/calibration_vault.h"
+#include "production/production_bench.h"
 #include "production/production_log.h"
 
 namespace bw {
@@ -150,6 +151,47 @@ TEST(CalibrationVault, MalformedEntriesAreRefusedAndTheirLinesKeepTheirNumbers) 
         EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
         EXPECT_EQ(memory.ROM, before.ROM);
     }
+}
+
+} // namespace
+} // namespace bw
+
+namespace bw {
+namespace {
+
+TEST(ProductionBench, EachProgrammedChipGetsItsNumberInTheImageTheLogAndTheVault) {
+    test::TempDir dir;
+    ASSERT_TRUE(WriteFileAtomic(dir.file("serial.txt"),
+                                "area = eeprom\naddress = 2\nwidth = 2\nnext = 0x0101\n"));
+    ProductionBench bench({dir.file("serial.txt"), dir.file("log.jsonl"), dir.file("vault.jsonl")});
+    const ChipRecord chip = Pic12f675();
+    for (int chipNo = 0; chipNo < 2; ++chipNo) {
+        CodeMemory memory;
+        memory.ROM.assign(1024, 0x3FFF);
+        memory.EEPROM.assign(128, 0xFF);
+        ASSERT_EQ(bench.PrepareProgramming(memory, chip), std::nullopt);
+        EXPECT_EQ(memory.EEPROM[2], 0x01);
+        EXPECT_EQ(memory.EEPROM[3], 0x01 + chipNo);
+        ChipCommandFacts facts;
+        facts.Operation = "program";
+        facts.Outcome = chipNo == 0 ? "success" : "mismatch";
+        facts.Exit = chipNo == 0 ? 0 : 4;
+        facts.Chip = &chip;
+        facts.Image = &memory;
+        facts.Oscal = 0x3440 + chipNo;
+        ASSERT_EQ(bench.Record(facts), std::nullopt);
+    }
+    EXPECT_EQ(bench.NextSerial(), 0x0103u);
+    const auto lines = ReadTextLines(dir.file("log.jsonl"));
+    ASSERT_TRUE(lines && lines->size() == 2);
+    const auto failed = ParseProductionLogLine((*lines)[1]);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->Serial, 0x0102u); // a failed chip keeps its number in the log
+    EXPECT_EQ(failed->Exit, 4);
+    const auto vault = std::get<VaultListing>(CalibrationVault(dir.file("vault.jsonl")).List());
+    ASSERT_EQ(vault.Entries.size(), 2u);
+    EXPECT_EQ(vault.Entries[1].Oscal, 0x3441);
+    EXPECT_EQ(vault.Entries[1].Serial, 0x0102u);
 }
 
 } // namespace
