@@ -205,9 +205,15 @@ bool LinkEngine::ActivateSerialPort(int portNumber) {
         screen_.ComLabelHint = true;
     } else {
         Message(MsgKind::Error, "There appears to be a problem accessing the COM Port");
-        screen_.ComLabel = "COM x";
-        screen_.ComLabelHint = false;
+        // A number outside 1..9 fails before anything is closed: the port that is open stays
+        // open, and the label keeps naming it.
+        if (!port_.isOpen()) {
+            screen_.ComLabel = "COM x";
+            screen_.ComLabelHint = false;
+        }
     }
+    // The menu item offers what can be done with the port as it is.
+    screen_.SerialOffCaption = port_.isOpen() ? "Turn Serial &Off" : "Turn Serial &On";
     ScreenChanged();
     return ok;
 }
@@ -226,8 +232,6 @@ void LinkEngine::SerialOff1Click() {
         ScreenChanged();
         return;
     }
-    screen_.SerialOffCaption = "Turn Serial &Off";
-    ScreenChanged();
     if (!ActivateSerialPort(portNumber_)) return;
     Wait(200, [this] {
         SetProgrammerReset(!resetLevel_);

@@ -285,6 +285,31 @@ TEST_F(LinkControl, PortDialogOpensTheNewPortWithoutAPulse) {
     EXPECT_FALSE(rig.engine.CommandsLocked());
 }
 
+// The port's menu item and label tell the port's real state: a port that did not open leaves
+// "Turn Serial &On", and a number outside 1..9 leaves the open port open and named.
+TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
+    rig.connect();
+    rig.engine.SerialOff1Click();
+    rig.port.openSucceeds = false;
+    rig.engine.SerialOff1Click();
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &On");
+    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
+
+    rig.port.openSucceeds = true;
+    rig.engine.SerialOff1Click();
+    rig.clock.advance(400);
+    rig.deliverNow(B({'B', 1}));
+    ASSERT_TRUE(rig.port.isOpen());
+    rig.host.portEntered = 0;
+    rig.engine.Port1Click();
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_TRUE(rig.port.isOpen());
+    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM 1");
+    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
+}
+
 TEST_F(LinkControl, PortOutsideOneToNineFails) {
     rig.engine.ActivateSerialPort(0);
     EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
