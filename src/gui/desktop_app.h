@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/program_dir.h"
-#include "gui/local_session.h"
 #include "gui/main_window.h"
 #include "gui/model_signals.h"
 #include "gui/qt_file_dialogs.h"
 #include "gui/qt_link_dialogs.h"
 #include "gui/qt_prompter.h"
+#include "runtime/runtime_session.h"
 
 namespace bw::gui {
 

@@ -63,6 +63,10 @@ class RuntimeSession {
     // When bytes last arrived from the board.
     std::chrono::steady_clock::time_point LastReceive() const { return port_.LastReceive(); }
 
+    // The stand-in holds the selected chip in its socket: after the user picks another chip, the
+    // one that was there is kept in its file and the selected one taken from its own (or fresh).
+    void PlaceSelectedChip();
+
     // The stand-in keeps its chip (in a file beside the settings, one per chip), the port closes.
     void Close();
 
@@ -71,6 +75,7 @@ class RuntimeSession {
     std::unique_ptr<SerialTransport> MakeTransport(int port);
     std::unique_ptr<SerialTransport> MakeStandIn();
     std::string StandInFile() const;
+    std::string StandInFileFor(const std::string& chip) const;
 
     FrontEnd frontEnd_;
     HandlerGate gate_;
@@ -82,6 +87,7 @@ class RuntimeSession {
     std::optional<PortAddress> fixedAddress_;  // from UsePortArgument
     std::optional<PortAddress> openedAddress_; // where the last transport leads
     sim::Board* standIn_ = nullptr;            // the stand-in of the open port
+    std::string standInChip_;                  // the chip in its socket; empty: none selected
     sim::FaultPlan standInFaults_;
 };
 

@@ -1,6 +1,8 @@
 // The main window through its real widgets: menus, shortcuts, captions, gating, locking, the
 // socket picture, a programming run against the built-in stand-in, quick runs and start-up.
 
+#include <chrono>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -76,6 +78,7 @@ class MainWindowTest : public QObject {
     void socketPicturePerModelAndCode();
     void programRunLocksAllButCancel();
     void programCompleteAgainstTheStandIn();
+    void boxMidExchangeHoldsTheBytesUntilItCloses();
     void quickRunExitStatus_data();
     void quickRunExitStatus();
     void brokenChipFileAtStartup();
@@ -411,6 +414,66 @@ void MainWindowTest::programCompleteAgainstTheStandIn() {
     QTest::keyClick(&rig.Window(), Qt::Key_F11);
     QTRY_VERIFY_WITH_TIMEOUT(verified.has_value(), 30000);
     QCOMPARE(*verified, LinkOutcome::Success);
+}
+
+// A verify difference shows its box in the middle of the board's ROM stream. While the box is
+// open the rest of the stream and the reply to the stop command arrive; none of it may reach the
+// link until the box is closed, and then all of it as one receive event.
+void MainWindowTest::boxMidExchangeHoldsTheBytesUntilItCloses() {
+    GuiRig rig;
+    rig.Start();
+    QVERIFY(rig.WaitIdle());
+    emit rig.Find<QComboBox>("ChipSelect")->activated(rig.ChipIndex("16F84A"));
+    rig.files.openAnswer = kDemoHex;
+    rig.Window().Action("Open1")->trigger();
+    std::optional<LinkOutcome> programmed;
+    std::optional<LinkOutcome> verified;
+    connect(&rig.app->Signals(), &gui::ModelSignals::finished, this,
+            [&](LinkOperation op, LinkOutcome o) {
+                if (op == LinkOperation::Program) programmed = o;
+                if (op == LinkOperation::Verify) verified = o;
+            });
+    rig.Window().Action("Program1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(programmed.has_value(), 30000);
+    QCOMPARE(*programmed, LinkOutcome::Success);
+    QVERIFY(rig.WaitIdle());
+
+    // The word at 0x0001 now differs from the chip.
+    rig.Model().Memory().ROM[1] ^= 0x0001;
+    bool heldWhileOpen = false;
+    bool bytesArrived = false;
+    rig.prompter.shown.clear();
+    rig.prompter.during = [&](const std::string& text) {
+        if (text.rfind("ROM error at 0x0001", 0) != 0) return;
+        const LinkState state = rig.Model().Link().State();
+        const std::size_t buffered = rig.Model().Link().RxBuffer().size();
+        // The user reads the box while the event loop runs and the board's bytes come in: the
+        // rest of the stream, then the answer to the stop command sent before the box. The
+        // stand-in queues all of it at once and hands over one piece per turn of the loop, so
+        // it has all arrived once two whole turns bring nothing new.
+        sim::Board* board = rig.app->Session().StandIn();
+        const auto opened = std::chrono::steady_clock::now();
+        bytesArrived =
+            QTest::qWaitFor([&] { return !board->voltagesOn(); }, 5000) &&
+            QTest::qWaitFor([&] { return rig.app->Session().LastReceive() > opened; }, 5000);
+        for (int quiet = 0; quiet < 2;) {
+            const auto before = rig.app->Session().LastReceive();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            quiet = rig.app->Session().LastReceive() == before ? quiet + 1 : 0;
+        }
+        heldWhileOpen =
+            rig.Model().Link().State() == state && rig.Model().Link().RxBuffer().size() == buffered;
+    };
+    rig.Window().Action("Verify1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(verified.has_value(), 30000);
+    QVERIFY(bytesArrived);
+    QVERIFY(heldWhileOpen);
+    QVERIFY2(*verified == LinkOutcome::Mismatch,
+             (rig.prompter.Texts() + rig.Model().StatusText()).c_str());
+    // The held bytes ended the exchange cleanly: no error about the reply, no watchdog report.
+    QVERIFY2(rig.prompter.shown.size() == 1, rig.prompter.Texts().c_str());
+    QVERIFY(rig.WaitIdle());
+    QCOMPARE(rig.Model().Link().State(), LinkState::Idle);
 }
 
 void MainWindowTest::quickRunExitStatus_data() {

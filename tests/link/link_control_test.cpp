@@ -311,6 +311,7 @@ TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
 }
 
 TEST_F(LinkControl, PortOutsideOneToNineFails) {
+    rig.port.close();
     rig.engine.ActivateSerialPort(0);
     EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
     EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
