@@ -50,11 +50,13 @@ export TMPDIR=$work
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# The options every run shares. The time-out only catches a harness that hangs: in the test run it
-# is generous, so that a slow or busy machine never turns into a finding.
+# The options every run shares. In the test run, nothing may follow the clock: the time-out only
+# catches a harness that hangs, generous so that a busy machine never turns into a finding, and
+# the corpus is not re-read and the allocator not purged every second (both change what the
+# fuzzer does next depending on how fast the machine is).
 common=(-rss_limit_mb=2048 -max_len=4096 -print_final_stats=1)
 if [ "$mode" = ci ]; then
-    common+=(-timeout=120)
+    common+=(-timeout=120 -reload=0 -purge_allocator_interval=-1)
 else
     common+=(-timeout=10)
 fi
