@@ -1,0 +1,53 @@
+#pragma once
+// The editor windows the app model opens, as Qt dialogs: chip list editor, fuse editor, value
+// window, code editor and OSCAL dialog, each created once over the main window and reused.
+
+#include <QObject>
+#include <functional>
+
+#include "app/proj_model.h"
+
+class QWidget;
+
+namespace bw::gui {
+
+class ChipListEditorWindow;
+class FuseEditorWindow;
+class ValueWindow;
+class CodeEditorWindow;
+class OscalWindow;
+
+class QtEditorWindows : public QObject, public EditorWindows {
+    Q_OBJECT
+  public:
+    // The windows are created over parent; model.SetEditorWindows(this) makes the model use them.
+    QtEditorWindows(ProjModel& model, Prompter& prompter, QWidget* parent);
+    ~QtEditorWindows() override;
+
+    void ShowChipListEditor() override;
+    bool ShowFuseEditor() override;
+    void ShowValueWindow(const FuseValueWindow& content) override;
+    bool ShowCodeEditor() override;
+    DialogResult ShowOscalDialog() override;
+    void OscalChanged() override;
+
+    ChipListEditorWindow* ChipListEditor() const { return chipList_; }
+    FuseEditorWindow* FuseEditor() const { return fuseEditor_; }
+    ValueWindow* Values() const { return values_; }
+    CodeEditorWindow* CodeEditor() const { return codeEditor_; }
+    OscalWindow* Oscal() const { return oscal_; }
+
+  signals:
+    // A Help button asked for its topic (context 1 to 7).
+    void helpRequested(int context);
+
+  private:
+    ProjModel& model_;
+    ChipListEditorWindow* chipList_;
+    FuseEditorWindow* fuseEditor_;
+    ValueWindow* values_;
+    CodeEditorWindow* codeEditor_;
+    OscalWindow* oscal_;
+};
+
+} // namespace bw::gui
