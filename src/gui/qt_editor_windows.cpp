@@ -8,13 +8,15 @@
 
 namespace bw::gui {
 
-QtEditorWindows::QtEditorWindows(ProjModel& model, Prompter& prompter, QWidget* parent)
-    : QObject(parent), model_(model),
+QtEditorWindows::QtEditorWindows(ProjModel& model, Prompter& prompter, QWidget* parent,
+                                 CommandRunner run)
+    : QObject(parent), model_(model), run_(std::move(run)),
       chipList_(new ChipListEditorWindow(model.ChipListEdit(), prompter, parent)),
       fuseEditor_(new FuseEditorWindow(model, parent)), values_(new ValueWindow(parent)),
       codeEditor_(new CodeEditorWindow(model.CodeEdit(), parent)),
       oscal_(new OscalWindow(
-          model.Oscal(), prompter, [this] { model_.OscalReadButtClick(); }, parent)) {
+          model.Oscal(), prompter, [this] { run_([this] { model_.OscalReadButtClick(); }); },
+          parent)) {
     connect(chipList_, &ChipListEditorWindow::helpRequested, this, &QtEditorWindows::helpRequested);
     connect(fuseEditor_, &FuseEditorWindow::helpRequested, this, &QtEditorWindows::helpRequested);
     connect(values_, &ValueWindow::helpRequested, this, &QtEditorWindows::helpRequested);

@@ -20,8 +20,11 @@ class OscalWindow;
 class QtEditorWindows : public QObject, public EditorWindows {
     Q_OBJECT
   public:
+    // How a window's button runs a command of the app model (the runtime session's gate).
+    using CommandRunner = std::function<void(const std::function<void()>&)>;
+
     // The windows are created over parent; model.SetEditorWindows(this) makes the model use them.
-    QtEditorWindows(ProjModel& model, Prompter& prompter, QWidget* parent);
+    QtEditorWindows(ProjModel& model, Prompter& prompter, QWidget* parent, CommandRunner run);
     ~QtEditorWindows() override;
 
     void ShowChipListEditor() override;
@@ -43,6 +46,7 @@ class QtEditorWindows : public QObject, public EditorWindows {
 
   private:
     ProjModel& model_;
+    CommandRunner run_;
     ChipListEditorWindow* chipList_;
     FuseEditorWindow* fuseEditor_;
     ValueWindow* values_;

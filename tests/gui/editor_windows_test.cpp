@@ -337,14 +337,17 @@ void EditorWindowsTest::codeEditorOpensAFullSizeChip() {
 void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
     EditorsRig rig;
     QVERIFY(rig.SelectChip("12F675"));
-    const bw::ChipRecord& chip = rig.model->Chips().Chip();
-    rig.boardOptions = bw::sim::BoardOptions::ForRecord(chip, rig.model->Link().ProgrammerModel());
-    rig.boardOptions.chip.oscal = 0x5C;
-    rig.boardOptions.chip.bandGapBits = 1;
-    QVERIFY(rig.model->Link().ActivateSerialPort(1));
-    rig.model->Link().ResetProgrammer();
+    rig.session->Run([&] {
+        QVERIFY(rig.model->Link().ActivateSerialPort(1));
+        rig.model->Link().ResetProgrammer();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view.finished.empty(), 10000);
     QCOMPARE(rig.view.finished.back().second, bw::LinkOutcome::Success);
+    // The chip in the socket carries its own calibration: OSCAL 5C, band-gap bits 01.
+    bw::sim::Board* board = rig.session->StandIn();
+    QVERIFY(board);
+    board->chip().setRomWord(0x3FF, 0x345C);
+    board->chip().setFuse(0, (board->chip().fuse(0) & ~0x3000) | 0x1000);
 
     // The blank OSCAL word is not a RETLW: Yes makes it one before the dialog opens.
     rig.prompter.answers = {MsgAnswer::Yes};
@@ -372,6 +375,15 @@ void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
         // Read: the panel is off while the chip is read, then shows the chip's values.
         QTest::mouseClick(Button(window, "ReadButt"), Qt::LeftButton);
         QVERIFY(!window->Panel1()->isEnabled());
+        // While the chip is read the code memory is not to be edited (a double click on the
+        // code view lands here too).
+        bool codeEditorOpened = false;
+        QTimer::singleShot(0, [&] {
+            codeEditorOpened = rig.windows->CodeEditor()->isVisible();
+            if (codeEditorOpened) rig.windows->CodeEditor()->reject();
+        });
+        rig.model->EditHEXCode1Click();
+        QVERIFY(!codeEditorOpened);
         QTRY_VERIFY_WITH_TIMEOUT(window->Panel1()->isEnabled(), 20000);
         QCOMPARE(window->OscEdit()->text(), QString("5C"));
         QCOMPARE(window->BGedit()->text(), QString("01"));

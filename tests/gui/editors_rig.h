@@ -1,7 +1,7 @@
 #pragma once
 // The app model with the editor windows over a hidden parent, the starter chip file in a
-// temporary program directory, a scripted prompter, and the built-in stand-in board as the
-// serial port (real bytes through the serial layer, in process).
+// temporary program directory, a scripted prompter, and the runtime session with the built-in
+// stand-in board as the serial port (real bytes through the serial layer, in process).
 
 #include <QDialog>
 #include <QDir>
@@ -18,10 +18,7 @@
 #include "app/proj_model.h"
 #include "boardsim/board.h"
 #include "gui/qt_editor_windows.h"
-#include "runtime/qt_scheduler.h"
-#include "runtime/serial_link_port.h"
-#include "serial/sim_transport.h"
-#include "serial/tserial.h"
+#include "runtime/runtime_session.h"
 
 namespace bw::test {
 
@@ -74,24 +71,23 @@ struct EditorsRig {
         QFile::copy(BW_SOURCE_DIR "/resources/chipinfo.cid", dirPath + "chipinfo.cid");
         QFile(dirPath + "chipinfo.cid")
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        // Port 1 is the built-in stand-in whatever serial devices the machine has.
+        QFile conf(dirPath + "ports.conf");
+        if (conf.open(QIODevice::WriteOnly)) conf.write("1 = sim\n");
+        conf.close();
         paths = ProgramPaths{dirPath.toStdString(), dirPath.toStdString()};
-        serial.SetTransportFactory([this](int) {
-            auto transport = std::make_unique<SimTransport>(boardOptions);
-            board = &transport->board();
-            return transport;
-        });
-        model = std::make_unique<ProjModel>(paths, prompter, fileDialogs, linkDialogs, port,
-                                            scheduler, view);
-        port.setDataHandler([this](const std::uint8_t* data, std::size_t size) {
-            model->Link().Serial1RxData(data, size);
-        });
-        windows = std::make_unique<gui::QtEditorWindows>(*model, prompter, &parent);
+        session = std::make_unique<RuntimeSession>(
+            paths, FrontEnd{prompter, fileDialogs, linkDialogs, view});
+        model = &session->Model();
+        windows = std::make_unique<gui::QtEditorWindows>(
+            *model, prompter, &parent,
+            [this](const std::function<void()>& command) { session->Run(command); });
         model->Files().SetAutoUpdateFiles(false);
         model->Link().Options().AutoUpdateFiles = false;
     }
     ~EditorsRig() {
         windows.reset();
-        port.close();
+        session->Close();
     }
 
     // Loads the chip list and selects a chip by name; the code memory filled blank.
@@ -109,12 +105,8 @@ struct EditorsRig {
     NoFileDialogs fileDialogs;
     NoLinkDialogs linkDialogs;
     RecordingView view;
-    sim::BoardOptions boardOptions;
-    sim::Board* board = nullptr;
-    TSerial serial{&prompter};
-    SerialLinkPort port{serial};
-    QtScheduler scheduler;
-    std::unique_ptr<ProjModel> model;
+    std::unique_ptr<RuntimeSession> session;
+    ProjModel* model = nullptr;
     QWidget parent;
     std::unique_ptr<gui::QtEditorWindows> windows;
 };
