@@ -84,6 +84,7 @@ std::vector<std::string> FileLines(const std::string& path) {
 class EditorWindowsTest : public QObject {
     Q_OBJECT
   private slots:
+    void commandsThatFindNothingToShow();
     void chipListEditorWritesTheFileBackAndReloads();
     void chipListEditorAsksAboutChangedDataFirst();
     void fuseEditorChangesFuseWordsThroughNamedOptions();
@@ -93,6 +94,31 @@ class EditorWindowsTest : public QObject {
     void oscalDialogChecksAndReadsTheChip();
     void screenshots();
 };
+
+void EditorWindowsTest::commandsThatFindNothingToShow() {
+    // No window opens; each command says why.
+    EditorsRig rig;
+    rig.model->FuseButtClick();
+    QVERIFY(rig.model->LoadChipList());
+    QVERIFY(rig.model->SelectChipByName("12F675") >= 0); // selected, nothing loaded or read
+    rig.model->FuseButtClick();
+    rig.model->FuseValue1Click();
+    rig.model->ReadCalibrationWords1Click();
+    rig.model->EditHEXCode1Click();
+    rig.model->OscalButtClick(); // the port is off
+    const std::vector<std::string> expected{
+        "Please select a processor", "No fuse data",
+        "No data available",         "No data available",
+        "Nothing to edit",           "COM port innactive, cannot execute selected function.",
+    };
+    QCOMPARE(rig.prompter.shown, expected);
+
+    // Edit Chip List without the file ends the program.
+    QVERIFY(QFile::remove(QString::fromStdString(rig.File("chipinfo.cid"))));
+    QVERIFY(!rig.model->Edit1Click());
+    QCOMPARE(rig.prompter.shown.back(), std::string("chipinfo.cid file is missing"));
+    QVERIFY(rig.model->CloseRequested());
+}
 
 void EditorWindowsTest::chipListEditorWritesTheFileBackAndReloads() {
     EditorsRig rig;
