@@ -256,6 +256,10 @@ void MainWindow::Bind(ProjModel& model, ModelSignals& modelSignals, CommandRunne
 void MainWindow::Command(const std::function<void()>& command) {
     if (!model_ || closing_) return;
     run_(command);
+    // Editors and dialogs change the memory and the options behind the notifications' back
+    // (a code editor's OK); showing both again costs nothing.
+    ShowCodeMemory();
+    ShowOptions();
     ShowLock();
 }
 
@@ -267,7 +271,7 @@ void MainWindow::ExecuteStartupProcedures() {
     if (open && !model_->CloseRequested()) {
         if (model_->QuickMode())
             showMinimized();
-        else if (model_->MplabAuto())
+        else if (model_->Mplab().mplabAuto1Checked())
             Start1Click();
         else if (model_->FlyAtStart())
             FlyWindow1Click();
@@ -412,10 +416,8 @@ void MainWindow::ShowOptions() {
     actions_["ErrorMessage1"]->setChecked(cal.ErrorMessage1);
     actions_["InsertOriginalIntoFile1"]->setChecked(cal.InsertOriginalIntoFile1);
     actions_["InsertFileIntoOriginal1"]->setChecked(cal.InsertFileIntoOriginal1);
-    actions_["mplabAuto1"]->setChecked(model_->MplabAuto());
-    // Checked once a file exists under the path; never unchecked here.
-    if (QFileInfo(QString::fromStdString(model_->MplabPath())).isFile())
-        actions_["Path1"]->setChecked(true);
+    actions_["mplabAuto1"]->setChecked(model_->Mplab().mplabAuto1Checked());
+    actions_["Path1"]->setChecked(model_->Mplab().Path1Checked());
     const auto& captions = model_->Files().RecentCaptions();
     for (std::size_t i = 0; i < captions.size(); ++i) {
         QString caption = QString::fromStdString(captions[i]);

@@ -24,6 +24,8 @@ class QScrollBar;
 namespace bw::gui {
 
 class CodeImage;
+class FlyForm;
+class HelpWindow;
 class SocketImage;
 
 // Runs one command of the window through the session (which holds receive events and timers
@@ -52,6 +54,15 @@ class MainWindow : public QMainWindow {
     // start-up, which runs once the window is on screen.
     void Bind(ProjModel& model, ModelSignals& modelSignals, CommandRunner run,
               std::vector<std::string> arguments);
+
+    // The program's other top-level windows the menus open, and the boxes the window's own
+    // commands show (all owned elsewhere; set before the window is shown).
+    struct Parts {
+        FlyForm* fly = nullptr;
+        HelpWindow* help = nullptr;
+        Prompter* prompter = nullptr;
+    };
+    void SetParts(Parts parts) { parts_ = parts; }
 
     // The menu action or control with this component name (tests and the other windows).
     QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -112,6 +123,7 @@ class MainWindow : public QMainWindow {
 
     ProjModel* model_ = nullptr;
     CommandRunner run_;
+    Parts parts_;
     std::vector<std::string> arguments_;
     bool startupScheduled_ = false;
     bool startupDone_ = false;
