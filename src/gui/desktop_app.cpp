@@ -3,17 +3,17 @@
 namespace bw::gui {
 
 DesktopApp::DesktopApp(DesktopOptions options)
-    : window_(std::make_unique<MainWindow>()), fly_(std::make_unique<FlyForm>(window_.get())),
-      help_(new HelpWindow(window_.get())),
-      // Boxes stand on the main window, or on the small window while that one is shown.
+    : window_(std::make_unique<MainWindow>()),
+      // Boxes stand on the main window, or on the small window while that one is shown instead.
       qtPrompter_([this]() -> QWidget* {
-          return window_->isVisible() || !fly_->isVisible() ? static_cast<QWidget*>(window_.get())
-                                                            : fly_.get();
+          if (shell_ && !window_->isVisible() && shell_->Fly().isVisible()) return &shell_->Fly();
+          return window_.get();
       }),
       qtFileDialogs_([this]() -> QWidget* { return window_.get(); }),
       prompter_(options.prompter ? *options.prompter : qtPrompter_),
-      qtLinkDialogs_(window_.get(), prompter_,
-                     [this](int context, QWidget* from) { help_->ShowTopic(context, from); }) {
+      qtLinkDialogs_(window_.get(), prompter_, [this](int context, QWidget* from) {
+          if (shell_) shell_->ShowHelpTopic(context, from);
+      }) {
     FrontEnd frontEnd{prompter_, options.fileDialogs ? *options.fileDialogs : qtFileDialogs_,
                       options.linkDialogs ? *options.linkDialogs : qtLinkDialogs_, signals_};
     session_ = std::make_unique<RuntimeSession>(options.paths, frontEnd);
@@ -21,31 +21,24 @@ DesktopApp::DesktopApp(DesktopOptions options)
     const CommandRunner run = [session](const std::function<void()>& command) {
         session->Run(command);
     };
-    editors_ = std::make_unique<QtEditorWindows>(session_->Model(), prompter_, window_.get(), run);
-    session_->Model().SetEditorWindows(editors_.get());
+    ProjModel& model = session_->Model();
+    editors_ = std::make_unique<QtEditorWindows>(model, prompter_, window_.get(), run);
+    model.SetEditorWindows(editors_.get());
+    shell_ = std::make_unique<ShellWindows>(window_.get(), model, prompter_, run);
+    ShellWindows* shell = shell_.get();
     QObject::connect(editors_.get(), &QtEditorWindows::helpRequested,
-                     [this](int context) { help_->ShowTopic(context); });
+                     [shell](int context) { shell->ShowHelpTopic(context, nullptr); });
     QObject::connect(&signals_, &ModelSignals::modelChanged, [session](ModelChange change) {
         if (change == ModelChange::Selection) session->PlaceSelectedChip();
     });
+    // The small program window mirrors the link and follows the main window's lock.
+    const auto showFly = [shell] { shell->ShowScreen(); };
+    QObject::connect(&signals_, &ModelSignals::screenChanged, &shell->Fly(), showFly);
+    QObject::connect(&signals_, &ModelSignals::progressChanged, &shell->Fly(), showFly);
+    QObject::connect(&signals_, &ModelSignals::statusChanged, &shell->Fly(), showFly);
+    QObject::connect(&signals_, &ModelSignals::finished, &shell->Fly(), showFly);
 
-    // The small program window runs Program and Verify as the main window does, and follows its
-    // lock.
-    ProjModel& model = session_->Model();
-    FlyForm* fly = fly_.get();
-    QObject::connect(fly, &FlyForm::programClicked,
-                     [session, &model] { session->Run([&model] { model.ProgButtClick(); }); });
-    QObject::connect(fly, &FlyForm::verifyClicked,
-                     [session, &model] { session->Run([&model] { model.VerfButtClick(); }); });
-    const auto showFly = [fly, &model] {
-        fly->ShowScreen(model.Link().Screen(), model.Link().CommandsLocked());
-    };
-    QObject::connect(&signals_, &ModelSignals::screenChanged, fly, showFly);
-    QObject::connect(&signals_, &ModelSignals::progressChanged, fly, showFly);
-    QObject::connect(&signals_, &ModelSignals::statusChanged, fly, showFly);
-    QObject::connect(&signals_, &ModelSignals::finished, fly, showFly);
-
-    window_->SetParts({fly, help_, &prompter_});
+    window_->SetParts({shell});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 
@@ -54,9 +47,9 @@ DesktopApp::~DesktopApp() {
     session_->Model().SetObserver(nullptr);
     session_->Model().SetEditorWindows(nullptr);
     session_->Close();
+    shell_.reset();
     editors_.reset();
     session_.reset();
-    fly_.reset();
     window_.reset();
 }
 

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "app/program_dir.h"
-#include "gui/fly_form.h"
-#include "gui/help_window.h"
 #include "gui/main_window.h"
 #include "gui/model_signals.h"
 #include "gui/qt_editor_windows.h"
 #include "gui/qt_file_dialogs.h"
 #include "gui/qt_link_dialogs.h"
 #include "gui/qt_prompter.h"
+#include "gui/shell_windows.h"
 #include "runtime/runtime_session.h"
 
 namespace bw::gui {
@@ -38,13 +37,11 @@ class DesktopApp {
     ProjModel& Model() { return session_->Model(); }
     ModelSignals& Signals() { return signals_; }
 
-    FlyForm& Fly() { return *fly_; }
+    FlyForm& Fly() { return shell_->Fly(); }
     QtEditorWindows& Editors() { return *editors_; }
 
   private:
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<FlyForm> fly_;
-    HelpWindow* help_; // a child window of the main window
     QtPrompter qtPrompter_;
     QtFileDialogs qtFileDialogs_;
     Prompter& prompter_;
@@ -52,6 +49,7 @@ class DesktopApp {
     ModelSignals signals_;
     std::unique_ptr<RuntimeSession> session_;
     std::unique_ptr<QtEditorWindows> editors_;
+    std::unique_ptr<ShellWindows> shell_;
 };
 
 } // namespace bw::gui

@@ -272,7 +272,7 @@ void MainWindow::ExecuteStartupProcedures() {
         if (model_->QuickMode())
             showMinimized();
         else if (model_->Mplab().mplabAuto1Checked())
-            Start1Click();
+            StartMplab(true);
         else if (model_->FlyAtStart())
             FlyWindow1Click();
     }

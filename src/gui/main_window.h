@@ -24,8 +24,7 @@ class QScrollBar;
 namespace bw::gui {
 
 class CodeImage;
-class FlyForm;
-class HelpWindow;
+class ShellWindows;
 class SocketImage;
 
 // Runs one command of the window through the session (which holds receive events and timers
@@ -58,9 +57,7 @@ class MainWindow : public QMainWindow {
     // The program's other top-level windows the menus open, and the boxes the window's own
     // commands show (all owned elsewhere; set before the window is shown).
     struct Parts {
-        FlyForm* fly = nullptr;
-        HelpWindow* help = nullptr;
-        Prompter* prompter = nullptr;
+        ShellWindows* shell = nullptr;
     };
     void SetParts(Parts parts) { parts_ = parts; }
 
@@ -120,6 +117,7 @@ class MainWindow : public QMainWindow {
     void ShowOptions();
     void OnFinished(LinkOperation op, LinkOutcome outcome);
     void CloseQueued();
+    void StartMplab(bool startingUp);
 
     ProjModel* model_ = nullptr;
     CommandRunner run_;

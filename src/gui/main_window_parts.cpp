@@ -1,11 +1,8 @@
 // The main window's commands that open the program's other windows: the editors (through the
 // model, which decides whether they open), the small program window, MPLAB, help and about.
 
-#include "app/about_text.h"
-#include "gui/fly_form.h"
-#include "gui/help_window.h"
 #include "gui/main_window.h"
-#include "gui/mplab_actions.h"
+#include "gui/shell_windows.h"
 
 namespace bw::gui {
 
@@ -34,37 +31,32 @@ void MainWindow::OscalButtClick() {
 }
 
 void MainWindow::FlyWindow1Click() {
-    if (parts_.fly) parts_.fly->FlyWindow1Click();
+    if (parts_.shell) parts_.shell->FlyWindow1Click();
+}
+
+void MainWindow::StartMplab(bool startingUp) {
+    if (parts_.shell) Command([this, startingUp] { parts_.shell->Start1Click(startingUp); });
 }
 
 void MainWindow::Start1Click() {
-    if (!parts_.prompter) return;
-    Command([this] { MplabStart(*model_, *parts_.prompter, [this] { FlyWindow1Click(); }); });
+    StartMplab(false);
 }
 
 void MainWindow::mplabAuto1Click() {
-    model_->Mplab().mplabAuto1Click();
+    if (parts_.shell) parts_.shell->mplabAuto1Click();
     ShowOptions();
 }
 
 void MainWindow::Path1Click() {
-    if (!parts_.prompter) return;
-    Command([this] { MplabChoosePath(*model_, *parts_.prompter, this); });
-    ShowOptions();
+    if (parts_.shell) Command([this] { parts_.shell->Path1Click(); });
 }
 
-// Ignored while the link is busy, like the port dialog.
 void MainWindow::Contents1Click() {
-    if (!parts_.help || model_->Link().CommandsLocked() ||
-        model_->Link().State() != LinkState::Idle)
-        return;
-    parts_.help->ShowContents();
+    if (parts_.shell) parts_.shell->Contents1Click();
 }
 
 void MainWindow::About1Click() {
-    if (!parts_.prompter) return;
-    const std::string text = AboutText(model_->Link().ProgrammerModel());
-    Command([this, text] { ShowMessage(*parts_.prompter, MsgKind::Information, text); });
+    if (parts_.shell) Command([this] { parts_.shell->About1Click(); });
 }
 
 } // namespace bw::gui
