@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "app/chip_restore.h"
-#include "cli/json_text.h"
+#include "cli/cli_output.h"
 #include "common/text_file.h"
 #include "serial/port_map.h"
 #include "serial/sim_transport.h"
@@ -34,12 +34,6 @@ int ExitCodeFor(LinkOutcome outcome) {
 }
 
 namespace {
-std::unique_ptr<Prompter> MakeJsonPrompter(const CliContext& ctx) {
-    if (!ctx.options.json) return nullptr;
-    return std::make_unique<JsonPrompter>(ctx.options.answers == AnswerPolicy::AlwaysYes,
-                                          ctx.options.answers == AnswerPolicy::AlwaysNo, ctx.out);
-}
-
 ProgramPaths PathsFor(const CliContext& ctx) {
     // An explicit --dir is used as it is; the executable's directory falls back to the user's
     // configuration directory when it cannot be written.
@@ -49,9 +43,10 @@ ProgramPaths PathsFor(const CliContext& ctx) {
 } // namespace
 
 DeviceSession::DeviceSession(CliContext& ctx)
-    : ctx_(ctx), jsonPrompter_(MakeJsonPrompter(ctx)),
-      prompter_(jsonPrompter_ ? *jsonPrompter_ : ctx.prompter, [this] { SettleAfterBox(); }),
-      view_(ctx.options.json, ctx.out, ctx.err) {
+    : ctx_(ctx), prompter_(ctx.prompter, [this] { SettleAfterBox(); }),
+      view_(ctx.options.json, ctx.out, ctx.err), interrupt_([this] { Interrupt(); }) {
+    // A box starts on a line of its own, not behind the progress bar.
+    prompter_.SetBefore([this] { view_.EndLine(); });
     serial_ = std::make_unique<TSerial>(&prompter_);
     serial_->SetTransportFactory([this](int port) { return MakeTransport(port); });
     port_ = std::make_unique<SerialLinkPort>(*serial_);
@@ -86,7 +81,7 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
     if (!model_->LoadChipList()) return kExitFailed;
     if (chipRequired) {
         if (o.chip.empty()) {
-            ctx_.err << "burnwell-cli: this command needs --chip NAME\n";
+            ctx_.output.Error("this command needs --chip NAME");
             return kExitUsage;
         }
         chipName_ = o.chip;
@@ -141,7 +136,7 @@ std::optional<int> DeviceSession::Connect() {
         PortChoice choice;
         std::string error;
         if (!ParsePortArgument(ctx_.options.port, choice, &error)) {
-            ctx_.err << "burnwell-cli: " << error << '\n';
+            ctx_.output.Error(error);
             return kExitUsage;
         }
         if (choice.address) {
@@ -151,11 +146,29 @@ std::optional<int> DeviceSession::Connect() {
             number = choice.number;
         }
     }
-    if (!model_->Link().ActivateSerialPort(number)) return kExitFailed;
+    // ports.conf is read again whenever the port opens; its faulty lines are told once here.
+    const PortsConf conf = LoadPortsConf(model_->Paths().ReadDir);
+    for (const std::string& error : conf.errors)
+        ctx_.output.Warning(std::string(kPortsConfName) + ": " + error + " (line skipped)");
+    const PortAddress address =
+        address_ ? *address_ : ResolvePort(number, conf, ListSerialDevices());
+    const bool noDevice = address.kind == PortAddress::Kind::Device && address.device.empty();
+    ctx_.prompter.SetPortName(noDevice ? std::to_string(number) + " (no serial device)"
+                                       : FormatPortAddress(address));
+    if (!model_->Link().ActivateSerialPort(number)) {
+        ctx_.output.Record("reset", "failed", kExitFailed);
+        return kExitFailed;
+    }
     model_->Link().ResetProgrammer();
     auto finished = WaitFinished();
     view_.EndLine();
-    if (!finished) return kExitNoAnswer;
+    if (interrupt_.Interrupted()) return Cancelled(LinkOperation::Reset);
+    if (!finished) {
+        ctx_.output.Record("reset", OutcomeName(LinkOutcome::NoAnswer), kExitNoAnswer);
+        return kExitNoAnswer;
+    }
+    ctx_.output.Record(OperationName(finished->first), OutcomeName(finished->second),
+                       ExitCodeFor(finished->second));
     if (finished->second != LinkOutcome::Success) return ExitCodeFor(finished->second);
     if (!ReselectAfterModelSwitch()) return kExitFailed;
     return std::nullopt;
@@ -178,18 +191,14 @@ int DeviceSession::Run(const std::function<void()>& command) {
     command();
     auto finished = WaitFinished();
     view_.EndLine();
-    const LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
-    if (ctx_.options.json) {
-        ctx_.out << JsonObject({{"type", JsonString("result")},
-                                {"operation",
-                                 JsonString(finished ? OperationName(finished->first) : "none")},
-                                {"outcome", JsonString(OutcomeName(outcome))},
-                                {"exit", std::to_string(ExitCodeFor(outcome))}})
-                 << '\n'
-                 << std::flush;
-    } else if (outcome != LinkOutcome::Success) {
+    LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
+    // A run that Ctrl-C ended before the board could say so counts as cancelled.
+    if (interrupt_.Interrupted() && outcome != LinkOutcome::Success)
+        outcome = LinkOutcome::Cancelled;
+    ctx_.output.Record(finished ? OperationName(finished->first) : "none", OutcomeName(outcome),
+                       ExitCodeFor(outcome));
+    if (!ctx_.options.json && outcome != LinkOutcome::Success)
         ctx_.err << "burnwell-cli: " << OutcomeName(outcome) << '\n';
-    }
     return ExitCodeFor(outcome);
 }
 
@@ -198,6 +207,9 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
     while (true) {
         if (auto f = view_.TakeFinished()) return f;
         if (model_->CloseRequested()) return std::nullopt;
+        // Ctrl-C with nothing running on the board: there is nothing to wait for.
+        if (interrupt_.Interrupted() && model_->Link().State() == LinkState::Idle)
+            return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
@@ -212,6 +224,17 @@ void DeviceSession::SettleAfterBox() {
     while (steady_clock::now() - start < kLongest &&
            steady_clock::now() - std::max(port_->LastReceive(), start) < kQuiet)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void DeviceSession::Interrupt() {
+    ctx_.output.Warning("interrupted: cancelling");
+    // As the Cancel button: the link resets the board at its next step and ends the operation.
+    if (model_->Link().State() != LinkState::Idle) model_->Link().CanButtClick();
+}
+
+int DeviceSession::Cancelled(LinkOperation op) {
+    ctx_.output.Record(OperationName(op), OutcomeName(LinkOutcome::Cancelled), kExitRefused);
+    return kExitRefused;
 }
 
 void DeviceSession::Close() {
