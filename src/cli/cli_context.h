@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_dir.h"
 #include "cli/cli_output.h"
 #include "common/prompter.h"
 
@@ -62,6 +63,7 @@ std::string MessageForTerminal(const std::string& text);
 struct CliContext {
     CliOptions options;
     std::string programDir; // resolved, with a trailing '/'
+    ProgramPaths paths;     // where chipinfo.cid is read and pro.dat is read and written
     CliPrompter& prompter;
     std::ostream& out;
     std::ostream& err;

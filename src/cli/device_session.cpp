@@ -34,12 +34,7 @@ int ExitCodeFor(LinkOutcome outcome) {
 }
 
 namespace {
-ProgramPaths PathsFor(const CliContext& ctx) {
-    // An explicit --dir is used as it is; the executable's directory falls back to the user's
-    // configuration directory when it cannot be written.
-    if (!ctx.options.dir.empty()) return ProgramPaths{ctx.programDir, ctx.programDir};
-    return SystemProgramPaths(ctx.programDir);
-}
+ProgramPaths PathsFor(const CliContext& ctx) { return ctx.paths; }
 } // namespace
 
 DeviceSession::DeviceSession(CliContext& ctx)

@@ -59,7 +59,11 @@ int main(int argc, char** argv) {
     CliPrompter prompter(options, std::cout, std::cerr);
     const std::string dir =
         options.dir.empty() ? bw::ExecutableDirectory() : bw::WithTrailingSlash(options.dir);
-    CliContext ctx{options, dir, prompter, std::cout, std::cerr, output};
+    // An explicit --dir is used as it is; otherwise beside the executable, or the user's
+    // configuration directory for an installed program or a read-only directory.
+    const bw::ProgramPaths paths =
+        options.dir.empty() ? bw::SystemProgramPaths(dir) : bw::ProgramPaths{dir, dir};
+    CliContext ctx{options, dir, paths, prompter, std::cout, std::cerr, output};
     const int status = command->run(ctx);
     output.Finish(options.command, status);
     return status;

@@ -39,7 +39,8 @@ class CliFiles : public ::testing::Test {
         std::ostringstream out, err;
         CliPrompter prompter(o, out, err);
         CliOutput output_(false, out, err);
-        CliContext ctx{o, std::string(BW_SOURCE_DIR) + "/resources/", prompter, out, err, output_};
+        const std::string dir = std::string(BW_SOURCE_DIR) + "/resources/";
+        CliContext ctx{o, dir, ProgramPaths{dir, dir}, prompter, out, err, output_};
         const Command* c = FindCommand(command);
         EXPECT_NE(c, nullptr);
         const int status = c ? c->run(ctx) : -1;
