@@ -1,5 +1,7 @@
+#include <QJsonObject>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "app/chip_restore.h"
@@ -8,9 +10,6 @@
 #include "chipdb/chip_keys.h"
 #include "chipdb/text_helpers.h"
 #include "cli/commands.h"
-
-#include <QJsonObject>
-#include <sstream>
 
 namespace bw::cli {
 

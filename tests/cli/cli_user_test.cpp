@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -22,6 +21,14 @@ using testing::Count;
 using testing::JsonLines;
 
 const std::string kExamples = BW_SOURCE_DIR "/examples/";
+
+// A word for sh -c, in single quotes.
+std::string Quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
 // A 12F675 program (gpasm, INHX8M); its last ROM word, the calibration word, is left blank.
 const std::string k12F675Hex = ":020000001028C6\r\n:04002000553010281F\r\n:00000001FF\r\n";
 // A 12F508 program (gpasm, INHX8M).
@@ -425,6 +432,60 @@ TEST(CliJson, TextsAreUtf8AndListingsAreObjects) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0]["type"], "line");
     EXPECT_EQ(lines[0]["text"], "ROM DATA");
+}
+
+// ---- manual pages and completion ----
+
+TEST(CliDocs, ManualPagesAndCompletionCarryEveryOptionAndCommand) {
+    const std::string build = BW_BIN_DIR "/../";
+    const std::string man = ReadWholeFile(build + "man/burnwell-cli.1").value_or("");
+    const std::string simMan = ReadWholeFile(build + "man/burnwell-boardsim.1").value_or("");
+    const std::string completion = build + "completion/burnwell-cli";
+    ASSERT_FALSE(man.empty());
+    ASSERT_FALSE(simMan.empty());
+    for (const OptionDoc& o : cli::CliOptionTable())
+        EXPECT_NE(man.find("\\-\\-" + std::string(o.longName) + "\\fR"), std::string::npos)
+            << o.longName;
+    for (const cli::Command& c : cli::CommandTable()) {
+        std::string name;
+        for (char ch : c.name)
+            name += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_NE(man.find(".TP\n\\fB" + name + "\\fR"), std::string::npos) << c.name;
+    }
+    for (const char* section : {".SH EXIT STATUS", ".SH JSON OUTPUT", ".SH FILES"})
+        EXPECT_NE(man.find(section), std::string::npos) << section;
+    EXPECT_NE(simMan.find("\\-\\-fault\\fR"), std::string::npos);
+
+    // What bash offers, asked as bash asks it.
+    struct Case {
+        std::string words; // the words typed, the last one being completed
+        std::string offered;
+        std::string notOffered;
+    };
+    const std::vector<Case> cases = {
+        {"burnwell-cli --ch", "--chip", "--json"},
+        {"burnwell-cli --cal-style ''", "insert", "--chip"},
+        {"burnwell-cli --chip 16F84A de", "debug-write", "verify"},
+        {"burnwell-cli help ver", "verify", "help"},
+        {"burnwell-cli --model ''", "5", "6"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = "source '" + completion + "'; COMP_WORDS=(" + c.words +
+                                   "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _burnwell_cli; "
+                                   "printf '%s\\n' \"${COMPREPLY[@]}\"";
+        FILE* pipe = ::popen(("bash -c " + Quote(script)).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string offered;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, pipe))
+            offered += buf;
+        ::pclose(pipe);
+        const auto words = SplitLines(offered);
+        EXPECT_NE(std::find(words.begin(), words.end(), c.offered), words.end())
+            << c.words << " -> " << offered;
+        EXPECT_EQ(std::find(words.begin(), words.end(), c.notOffered), words.end())
+            << c.words << " -> " << offered;
+    }
 }
 
 } // namespace
