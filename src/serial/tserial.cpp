@@ -138,7 +138,8 @@ std::unique_ptr<SerialTransport> TSerial::MakeTransport(int port) {
     if (factory_) return factory_(port);
     const std::string dir =
         programDir_.empty() ? QCoreApplication::applicationDirPath().toStdString() : programDir_;
-    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()), simOptions_);
+    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()),
+                           standInMaker_);
 }
 
 void TSerial::Open() {
