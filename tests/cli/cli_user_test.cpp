@@ -443,18 +443,21 @@ TEST(CliDocs, ManualPagesAndCompletionCarryEveryOptionAndCommand) {
     const std::string completion = build + "completion/burnwell-cli";
     ASSERT_FALSE(man.empty());
     ASSERT_FALSE(simMan.empty());
+    // troff writes each '-' as "\-".
+    auto roff = [](std::string_view text) {
+        std::string out;
+        for (char ch : text)
+            out += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        return out;
+    };
     for (const OptionDoc& o : cli::CliOptionTable())
-        EXPECT_NE(man.find("\\-\\-" + std::string(o.longName) + "\\fR"), std::string::npos)
+        EXPECT_NE(man.find(roff("--" + std::string(o.longName)) + "\\fR"), std::string::npos)
             << o.longName;
-    for (const cli::Command& c : cli::CommandTable()) {
-        std::string name;
-        for (char ch : c.name)
-            name += ch == '-' ? std::string("\\-") : std::string(1, ch);
-        EXPECT_NE(man.find(".TP\n\\fB" + name + "\\fR"), std::string::npos) << c.name;
-    }
+    for (const cli::Command& c : cli::CommandTable())
+        EXPECT_NE(man.find(".TP\n\\fB" + roff(c.name) + "\\fR"), std::string::npos) << c.name;
     for (const char* section : {".SH EXIT STATUS", ".SH JSON OUTPUT", ".SH FILES"})
         EXPECT_NE(man.find(section), std::string::npos) << section;
-    EXPECT_NE(simMan.find("\\-\\-fault\\fR"), std::string::npos);
+    EXPECT_NE(simMan.find(roff("--fault") + "\\fR"), std::string::npos);
 
     // What bash offers, asked as bash asks it.
     struct Case {
