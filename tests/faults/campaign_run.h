@@ -28,7 +28,10 @@ enum class Reaction {
     Mismatch,    // a verify or read-back difference box
     QuickClose,  // the main window closed without a message
     SilentIdle,  // back to idle without a message (a garbled announcement)
-    Other,       // none of these, e.g. a shown value that differs
+    // The run ends as the clean one, but the changed byte of the reply came through as data:
+    ReadWord,  // a read: exactly that word (or EEPROM byte) differs from the clean read
+    ShownByte, // a shown value: exactly that byte of the message differs
+    Other,     // none of these: never an accepted reaction
 };
 const char* ReactionLabel(Reaction reaction);
 

@@ -112,9 +112,13 @@ TEST_P(FaultCampaign, EndsInTheDocumentedReaction) {
         result.hitState ? std::to_string(static_cast<int>(*result.hitState)) : "none";
     EXPECT_EQ(result.problem, "") << "reply hit in state " << hit;
     const std::set<Reaction> expected = ExpectedReactions(spec, k.kind, result.hitState);
+    std::string expectedLabels;
+    for (const Reaction e : expected)
+        expectedLabels += std::string(expectedLabels.empty() ? "" : " or ") + ReactionLabel(e);
+    if (expected.empty()) expectedLabels = "nothing (the fault must reach a state that expects it)";
     EXPECT_TRUE(expected.count(result.reaction))
-        << "got " << ReactionLabel(result.reaction) << ", expected "
-        << ReactionLabel(*expected.begin()) << "; reply hit in state " << hit
+        << "got " << ReactionLabel(result.reaction) << ", expected " << expectedLabels
+        << "; reply hit in state " << hit
         << "; messages: " << Joined(result.messages) << "; clean run: " << Joined(clean.messages);
 }
 
