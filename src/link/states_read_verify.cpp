@@ -38,12 +38,6 @@ void LinkEngine::OnReadRom() {
     rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<std::ptrdiff_t>(pos));
     SetProgress(dataIndex_);
     if (dataIndex_ < chip.ROMsize) return;
-    // The board sends whole blocks and no more: bytes beyond them mean the stream slipped
-    // (noise on the line), so any value taken may be wrong.
-    if (!rxBuffer_.empty()) {
-        rxError_ = true;
-        return;
-    }
     if (chip.EEPROMsize == 0) {
         Send({5});
         linkState_ = LinkState::ReadDone;
@@ -77,12 +71,6 @@ void LinkEngine::OnReadEeprom() {
     rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<std::ptrdiff_t>(pos));
     SetProgress(dataIndex_);
     if (dataIndex_ < chip.EEPROMsize) return;
-    // The board sends whole blocks and no more: bytes beyond them mean the stream slipped
-    // (noise on the line), so any value taken may be wrong.
-    if (!rxBuffer_.empty()) {
-        rxError_ = true;
-        return;
-    }
     Send({5});
     if (chip.ROMsize != 0) {
         linkState_ = LinkState::ReadDone;

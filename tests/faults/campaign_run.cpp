@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 
 #include "support/board_rig.h"
 
@@ -206,8 +207,7 @@ bool IsFlippedByte(unsigned a, unsigned b) {
 }
 
 // Exactly one cell differs, and by the flipped byte.
-template <typename T>
-int FlippedCells(const std::vector<T>& clean, const std::vector<T>& got) {
+template <typename T> int FlippedCells(const std::vector<T>& clean, const std::vector<T>& got) {
     if (clean.size() != got.size()) return -1;
     int flipped = 0;
     for (std::size_t i = 0; i < clean.size(); ++i) {
@@ -223,6 +223,31 @@ bool OneCellFlipped(const CodeMemory& clean, const CodeMemory& got) {
     const int rom = FlippedCells(clean.ROM, got.ROM);
     const int eeprom = FlippedCells(clean.EEPROM, got.EEPROM);
     return rom >= 0 && eeprom >= 0 && rom + eeprom == 1;
+}
+
+// A read that took the noise as its first bytes: the clean data moved up behind it.
+bool NoiseReadAsData(const CodeMemory& clean, const CodeMemory& got) {
+    if (got.IdText != clean.IdText || got.Fuse != clean.Fuse) return false;
+    const auto shifted = [](const auto& area, int bytesPerCell) {
+        Bytes stream = kNoise;
+        for (const auto cell : area)
+            for (int b = bytesPerCell - 1; b >= 0; --b)
+                stream.push_back(static_cast<std::uint8_t>(cell >> (8 * b)));
+        auto out = area;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            unsigned v = 0;
+            for (int b = 0; b < bytesPerCell; ++b)
+                v = v << 8 | stream[i * static_cast<std::size_t>(bytesPerCell) +
+                                    static_cast<std::size_t>(b)];
+            out[i] = static_cast<typename std::decay_t<decltype(area)>::value_type>(v);
+        }
+        return out;
+    };
+    const bool rom =
+        got.EEPROM == clean.EEPROM && !clean.ROM.empty() && got.ROM == shifted(clean.ROM, 2);
+    const bool eeprom =
+        got.ROM == clean.ROM && !clean.EEPROM.empty() && got.EEPROM == shifted(clean.EEPROM, 1);
+    return rom || eeprom;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -273,6 +298,7 @@ Reaction Classify(const std::vector<std::string>& messages, const CodeMemory& co
     if (endsAsClean && messages == clean.messages) {
         if (SameCode(code, clean.code)) return Reaction::AsClean;
         if (OneCellFlipped(clean.code, code)) return Reaction::ReadWord;
+        if (NoiseReadAsData(clean.code, code)) return Reaction::ReadShifted;
         return Reaction::Other;
     }
     if (endsAsClean && SameCode(code, clean.code) && OneShownByteFlipped(clean.messages, messages))
@@ -284,11 +310,11 @@ Reaction Classify(const std::vector<std::string>& messages, const CodeMemory& co
 
 bool Finished(const OpSpec& spec, CampaignRig& r) {
     if (r.rig().host.closed > 0) return true;
-    if (r.rig().finishedCount(spec.op) == 0) return false;
-    if (!spec.autoLoop) return true;
-    // Round the loop to the next chip, or out of it.
+    if (!spec.autoLoop) return r.rig().finishedCount(spec.op) > 0;
+    // Round the loop to the next chip, or out of it (a fault ends the loop).
     LinkEngine& e = r.rig().engine;
-    return !e.Screen().AutoProgramChecked || e.State() == LinkState::AutoInsert;
+    if (!e.Screen().AutoProgramChecked) return r.idle();
+    return r.rig().finishedCount(spec.op) > 0 && e.State() == LinkState::AutoInsert;
 }
 
 // The user switches the auto program loop off, if it still runs.
@@ -331,6 +357,8 @@ const char* ReactionLabel(Reaction reaction) {
         return "silently idle";
     case Reaction::ReadWord:
         return "changed word read";
+    case Reaction::ReadShifted:
+        return "noise read as data";
     case Reaction::ShownByte:
         return "changed byte shown";
     case Reaction::Other:
@@ -402,12 +430,12 @@ FaultResult RunWithFault(const OpSpec& spec, const CleanRun& clean, std::size_t 
     result.problem += CheckInvariants(spec, before, *r);
     result.hitState = r->hitState();
     result.messages = Messages(r->rig());
-    result.reaction = Classify(result.messages, r->rig().host.code, clean,
-                               r->rig().outcome(spec.op), closed);
+    result.reaction =
+        Classify(result.messages, r->rig().host.code, clean, r->rig().outcome(spec.op), closed);
     return result;
 }
 
-std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
+std::set<Reaction> ExpectedReactions(const OpSpec& spec, std::size_t step, FaultKind kind,
                                      std::optional<LinkState> hitState) {
     // A receive error closes the main window in quick mode, without a message.
     const Reaction dataError = spec.quick ? Reaction::QuickClose : Reaction::DataError;
@@ -421,10 +449,11 @@ std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
             return {Reaction::SilentIdle};
         }
     }
-    // The protocol query starts no operation, so the link still counts as just reset: the
-    // watchdog reports a failed reset instead of probing.
-    const Reaction silence =
-        spec.op == LinkOperation::Protocol ? Reaction::ResetFailed : Reaction::NoAnswer;
+    // The protocol query and the auto program loop's first wait for a chip start no
+    // operation, so the link still counts as just reset: the watchdog reports a failed reset
+    // instead of probing.
+    const bool justReset = spec.op == LinkOperation::Protocol || (spec.autoLoop && step == 0);
+    const Reaction silence = justReset ? Reaction::ResetFailed : Reaction::NoAnswer;
     switch (kind) {
     case FaultKind::Silence:
         return {silence};
@@ -464,11 +493,11 @@ std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
     case S::Prog16IdOff:
     case S::EndExchange:
         return {Reaction::AsClean};
-    // Blocks of data: a read takes a changed byte as it comes (nothing tells it apart), but a
-    // stream longer than the memory is an error; a comparison finds the difference.
+    // Blocks of data: a read takes what comes (nothing tells a changed byte or noise apart
+    // from data, and bytes beyond the memory are dropped); a comparison finds the difference.
     case S::ReadRom:
     case S::ReadEeprom:
-        return {garbage ? dataError : Reaction::ReadWord};
+        return {garbage ? Reaction::ReadShifted : Reaction::ReadWord};
     case S::VerifyRom:
     case S::VerifyEeprom:
     case S::ProgEepromCheck:

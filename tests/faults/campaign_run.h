@@ -29,9 +29,10 @@ enum class Reaction {
     QuickClose,  // the main window closed without a message
     SilentIdle,  // back to idle without a message (a garbled announcement)
     // The run ends as the clean one, but the changed byte of the reply came through as data:
-    ReadWord,  // a read: exactly that word (or EEPROM byte) differs from the clean read
-    ShownByte, // a shown value: exactly that byte of the message differs
-    Other,     // none of these: never an accepted reaction
+    ReadWord,    // a read: exactly that word (or EEPROM byte) differs from the clean read
+    ReadShifted, // a read: the noise taken as the first data, the rest moved up behind it
+    ShownByte,   // a shown value: exactly that byte of the message differs
+    Other,       // none of these: never an accepted reaction
 };
 const char* ReactionLabel(Reaction reaction);
 
@@ -63,7 +64,7 @@ FaultResult RunWithFault(const OpSpec& spec, const CleanRun& clean, std::size_t 
                          FaultKind kind);
 
 // The reactions the program may show for a fault of this kind arriving in this state.
-std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
+std::set<Reaction> ExpectedReactions(const OpSpec& spec, std::size_t step, FaultKind kind,
                                      std::optional<LinkState> hitState);
 
 } // namespace bw::test

@@ -9,10 +9,10 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -20,11 +20,11 @@
 #include <unistd.h>
 
 #include "boardsim/serve.h"
-#include "support/link_harness.h"
 #include "serial/rfc2217_transport.h"
 #include "serial/tserial.h"
 #include "serial/tty_transport.h"
 #include "support/event_loop.h"
+#include "support/link_harness.h"
 #include "support/pty.h"
 
 namespace bw::test {

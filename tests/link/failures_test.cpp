@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/board_rig.h"
 #include "common/hex_text.h"
+#include "support/board_rig.h"
 
 namespace bw::test {
 namespace {
@@ -55,16 +55,30 @@ TEST(BoardFailures, OneFaultOneReaction) {
         const char* message; // the last one shown; empty: not checked
         const char* status;  // empty: not checked
     } cases[] = {
-        {"type X is followed by P", flash, {.kind = sim::FaultKind::TypeX, .command = 20},
-         &LinkEngine::ProgButtClick, LinkOperation::Program, LinkOutcome::Success, "", ""},
-        {"old firmware answers the probe with question marks", sixteen,
-         {.kind = sim::FaultKind::OldFirmware, .command = 23}, &LinkEngine::ReadDebugClick,
+        {"type X is followed by P",
+         flash,
+         {.kind = sim::FaultKind::TypeX, .command = 20},
+         &LinkEngine::ProgButtClick,
+         LinkOperation::Program,
+         LinkOutcome::Success,
+         "",
+         ""},
+        {"old firmware answers the probe with question marks",
+         sixteen,
+         {.kind = sim::FaultKind::OldFirmware, .command = 23},
+         &LinkEngine::ReadDebugClick,
          LinkOperation::DebugRead,
-         LinkOutcome::ProtocolError, "Received function not supported by this firmware version.",
+         LinkOutcome::ProtocolError,
+         "Received function not supported by this firmware version.",
          "Ready"},
-        {"garbage is a receive error", flash, {.kind = sim::FaultKind::Garbage, .command = 4},
-         &LinkEngine::ReadButtClick, LinkOperation::Read, LinkOutcome::ProtocolError,
-         "Received data error.\r\rAbout to apply reset...", "Resetting Burnwell..."},
+        {"garbage is a receive error",
+         flash,
+         {.kind = sim::FaultKind::Garbage, .command = 4},
+         &LinkEngine::ReadButtClick,
+         LinkOperation::Read,
+         LinkOutcome::ProtocolError,
+         "Received data error.\r\rAbout to apply reset...",
+         "Resetting Burnwell..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
