@@ -245,10 +245,12 @@ void ProjModel::CreateCodeData() {
 void ProjModel::CalibrationReadResult(const std::string& oscal, const std::string& bandgap) {
     oscal_.OscEdit = oscal;
     oscal_.BGedit = bandgap;
+    OscalChanged();
 }
 
 void ProjModel::EnableCalibrationPanel() {
     oscal_.LinkReset();
+    OscalChanged();
 }
 
 std::optional<EraseChoice> ProjModel::EraseDialog() {
