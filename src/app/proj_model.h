@@ -13,6 +13,7 @@
 #include "app/editor_windows.h"
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
+#include "app/mplab_menu.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
 #include "calib/cal_insert_style.h"
@@ -112,6 +113,8 @@ class ProjModel : private LinkHost {
     const LinkEngine& Link() const { return *link_; }
     CalInsertOptions& CalOptions() { return calOptions_; }
     OscalDialog& Oscal() { return oscal_; }
+    MplabMenu& Mplab() { return mplab_; }
+    const MplabMenu& Mplab() const { return mplab_; }
     const std::string& Caption() const { return caption_; }
     bool StartupPending() const { return startupPending_; }
     bool CloseRequested() const { return closeRequested_; }
@@ -171,8 +174,7 @@ class ProjModel : private LinkHost {
     std::unique_ptr<LinkEngine> link_;
 
     std::string caption_;
-    std::string mplabPath_ = "none";
-    bool mplabAuto_ = false;
+    MplabMenu mplab_;
     bool startupPending_ = true;
     bool closeRequested_ = false;
 };

@@ -170,10 +170,6 @@ void LinkEngine::WriteDebugClick() {
 void LinkEngine::AutoProgramClick() {
     if (screen_.AutoProgramChecked) {
         ResetSerial(false);
-        screen_.FlyButtonsVisible = true;
-        screen_.FlyStatus.clear();
-        screen_.FlyShown = false;
-        ScreenChanged();
         return;
     }
     if (CommandsLocked() || !CheckButtonsAllow(false)) return;
