@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "common/hex_text.h"
 #include "common/text_file.h"
 #include "writer_test_chips.h"
+#include "support/without_root.h"
 #include "writer_test_support.h"
 
 namespace bw {
@@ -302,22 +302,8 @@ TEST(SaveHexFile, UnwritableDataShowsTheErrorAndWritesNothing) {
     }
 }
 
-// Runs fn where file permissions apply: as root, in a child process that gave up root.
-bool WithoutRoot(const std::function<bool()>& fn) {
-    if (::geteuid() != 0) return fn();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        ::_exit(fn() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(SaveHexFile, ReadOnlyDirectoryKeepsTheOldFile) {
     testing::TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
     const std::string sub = dir.file("ro");
     ::mkdir(sub.c_str(), 0755);
     const std::string path = sub + "/old.hex";
@@ -327,7 +313,7 @@ TEST(SaveHexFile, ReadOnlyDirectoryKeepsTheOldFile) {
     ::chmod(sub.c_str(), 0555);
 
     const ChipRecord chip = testchips::Mid14();
-    const bool behaved = WithoutRoot([&] {
+    const bool behaved = test::WithoutRoot([&] {
         CodeMemory m = Blank(chip);
         m.ROM[0] = 0;
         testing::ScriptedPrompter p;

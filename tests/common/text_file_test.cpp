@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "common/text_file.h"
+#include "support/temp_dir.h"
+#include "support/without_root.h"
 
 namespace bw {
 namespace {
@@ -35,19 +37,19 @@ TEST(TextFile, AtomicWriteReplacesAndLeavesNoTemporary) {
 }
 
 TEST(TextFile, FailedWriteKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("bw_ro_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string path = (dir / "x.txt").string();
+    test::TempDir dir;
+    const std::string path = dir.file("x.txt");
     ASSERT_TRUE(WriteFileAtomic(path, "old"));
-    ::chmod(dir.c_str(), 0555);
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomic(path, "new", &error));
-    EXPECT_FALSE(error.empty());
-    ::chmod(dir.c_str(), 0755);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    const bool refused = test::WithoutRoot([&] {
+        std::string error;
+        return !WriteFileAtomic(path, "new", &error) && !error.empty();
+    });
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(ReadWholeFile(path).value(), "old");
-    fs::remove_all(dir);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 class TSerialSim : public testing::Test {
   protected:
     TSerialSim() : serial(&prompter) {
-        test::App();
+        test::EnsureApp();
         serial.SetNotifyErrors(neEvent);
         serial.OnError = [this](TSerial& s) { errors.push_back(s.ErrorCode()); };
         serial.OnRxData = [this](TSerial& s) {
@@ -73,7 +73,7 @@ TEST_F(TSerialSim, DtrPulseResetsTheBoard) {
     ASSERT_TRUE(test::WaitUntil([&] { return received() == std::string("B\x01", 2); }));
     events.clear();
     serial.SetSignal(1, false);
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_TRUE(events.empty());
     serial.SetSignal(1, true);
     ASSERT_TRUE(test::WaitUntil([&] { return received() == std::string("B\x01", 2); }));
@@ -95,7 +95,7 @@ TEST_F(TSerialSim, ClosingDropsWhatIsStillOnTheWay) {
     useSim({});
     open();
     serial.SetActive(false);
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_TRUE(events.empty());
     open();
     ASSERT_TRUE(test::WaitUntil([&] { return received() == std::string("B\x01", 2); }));
