@@ -47,6 +47,10 @@ std::string RuntimeSession::PortName() const {
     return name.empty() ? "COM" + std::to_string(number) : name;
 }
 
+std::vector<std::string> RuntimeSession::PortsConfErrors() const {
+    return LoadPortsConf(model_->Paths().ReadDir).errors;
+}
+
 std::optional<int> RuntimeSession::UsePortArgument(std::string_view text, std::string* error) {
     PortChoice choice;
     if (!ParsePortArgument(text, choice, error)) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/file_dialogs.h"
 #include "app/proj_model.h"
@@ -58,6 +59,8 @@ class RuntimeSession {
     // The command line's port: a number 1..9, or an address that every number then leads to.
     // Returns the number to open; nullopt with the reason in *error when the text is neither.
     std::optional<int> UsePortArgument(std::string_view text, std::string* error);
+    // The lines of ports.conf that cannot be read ("line N: ..."); they are skipped.
+    std::vector<std::string> PortsConfErrors() const;
     // Faults the built-in stand-in shows from its next opening on (demonstrations and tests).
     void SetStandInFaults(sim::FaultPlan faults) { standInFaults_ = std::move(faults); }
     // When bytes last arrived from the board.

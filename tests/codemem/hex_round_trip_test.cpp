@@ -66,9 +66,9 @@ TEST(HexRoundTrip, EveryFormGivesBackWhatItCarries) {
         ApplyHexFile(*content, false, c.chip, loaded);
 
         EXPECT_EQ(loaded.ROM, saved.ROM);
-        const int fusesCarried = c.chip.WordMask == 0xFFFF ? 4 : c.chip.FuseCount;
+        // Every form carries all of the chip's configuration words (16-bit ones too).
         for (int i = 0; i < kMaxFuseWords; ++i)
-            EXPECT_EQ(loaded.Fuse[i], i < fusesCarried ? saved.Fuse[i] : c.chip.FUSEblank[i])
+            EXPECT_EQ(loaded.Fuse[i], i < c.chip.FuseCount ? saved.Fuse[i] : c.chip.FUSEblank[i])
                 << "fuse word " << i + 1;
         if (c.idAndEepromCarried) {
             EXPECT_EQ(loaded.EEPROM, saved.EEPROM);

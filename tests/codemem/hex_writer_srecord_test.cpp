@@ -130,7 +130,7 @@ TEST_F(SrecordCheck, Inhx32SixteenBit) {
     ExpectRegion(hex, 0xF00000, eeprom, "EEPROM");
     ExpectRegion(hex, 0x200000, IdBytes("1A2B3C4D", false), "ID");
     Bytes config;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < chip.FuseCount; ++i)
         config.insert(config.end(), {m.Fuse[i] & 0xFF, m.Fuse[i] >> 8});
     ExpectRegion(hex, 0x300000, config, "configuration");
 }

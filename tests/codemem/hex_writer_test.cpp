@@ -197,7 +197,7 @@ TEST(INHX32, BlankChipWithoutEeprom) {
                                             ":020000040020DA",
                                             ":080000000F0F0F0F0F0F0F0F80",
                                             ":020000040030CA",
-                                            ":08000000FFFFFFFFFFFFFFFF00",
+                                            ":0E000000FFFFFFFFFFFFFFFFFFFFFFFFFFFF00",
                                             ":00000001FF",
                                         }));
 }
@@ -208,7 +208,8 @@ TEST(INHX32, RecordsInOrderWithExactBodies) {
     m.ROM[0] = 0x1234;
     m.EEPROM[0] = 0x41;
     m.EEPROM[1] = 0x42;
-    m.Fuse = {0x1122, 0x3344, 0x5566, 0x7788, 0x1111, 0x2222, 0x3333}; // 5 to 7 are not written
+    // All seven words of the chip: a read-back that dropped 5 to 7 would verify wrong.
+    m.Fuse = {0x1122, 0x3344, 0x5566, 0x7788, 0x1111, 0x2222, 0x3333};
     const Lines lines = Build(m, chip);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0], ":020000040000FA");
@@ -217,7 +218,7 @@ TEST(INHX32, RecordsInOrderWithExactBodies) {
     EXPECT_EQ(lines[4].substr(0, 9), ":10003000");
     EXPECT_EQ(lines[5], ":020000040020DA");
     EXPECT_EQ(lines[7], ":020000040030CA");
-    EXPECT_EQ(lines[8], ":08000000221144336655887794");
+    EXPECT_EQ(lines[8], ":0E0000002211443366558877111122223333C2");
     EXPECT_EQ(lines[9], ":0200000400F00A");
     EXPECT_EQ(lines[10], ":100000004142FFFFFFFFFFFFFFFFFFFFFFFFFFFF7B");
     EXPECT_EQ(lines[11], ":00000001FF");

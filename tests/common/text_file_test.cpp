@@ -52,5 +52,39 @@ TEST(TextFile, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(TextFile, AtomicWriteGoesThroughLinksKeepsModeAndRefusesOtherNodes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bw_tfn_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    const std::string file = (dir / "sub" / "real.txt").string();
+    ASSERT_TRUE(WriteFileAtomic(file, "old"));
+    ::chmod(file.c_str(), 0640);
+    // Relative link, and a link to that link.
+    fs::create_symlink("sub/real.txt", dir / "link");
+    fs::create_symlink((dir / "link").string(), dir / "link2");
+    ASSERT_TRUE(WriteFileAtomic((dir / "link2").string(), "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link2"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(ReadWholeFile(file).value(), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A link to a file that does not exist yet creates that file.
+    fs::create_symlink("sub/later.txt", dir / "dangling");
+    ASSERT_TRUE(WriteFileAtomic((dir / "dangling").string(), "x"));
+    EXPECT_EQ(ReadWholeFile((dir / "sub" / "later.txt").string()).value(), "x");
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const fs::path& node : {dir / "sub", dir / "fifo"}) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomic(node.string(), "x", &error)) << node;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "sub"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    fs::remove_all(dir);
+}
+
 } // namespace
 } // namespace bw
