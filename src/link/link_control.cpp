@@ -324,6 +324,7 @@ void LinkEngine::Version1Click() {
         return;
     }
     BeginOp(LinkOperation::Protocol);
+    DropPartialAnnouncement();
     // Locked like every exchange, so no command can start another one over the query.
     DisableUserButtons();
     Send({'P', 21});

@@ -144,6 +144,7 @@ class LinkEngine {
 
     // states_link.cpp
     void OnAnnouncement();
+    void DropPartialAnnouncement();
     void OnBoardType();
     void OnBoardTypeX();
     void OnProtocolQuery();

@@ -13,6 +13,7 @@ namespace bw {
 
 void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
     const ChipRecord& chip = Chip();
+    DropPartialAnnouncement();
     resetPending_ = false;
     DisableUserButtons();
     int power = chip.PowerSequence;

@@ -442,8 +442,9 @@ std::set<Reaction> ExpectedReactions(const OpSpec& spec, std::size_t step, Fault
     if (spec.op == LinkOperation::Reset) {
         switch (kind) {
         case FaultKind::Silence:
-        case FaultKind::Split: // half an announcement is dropped, and then nothing comes
             return {Reaction::ResetFailed};
+        case FaultKind::Split: // a lone 'B' waits for its type byte
+            return {Reaction::AsClean};
         case FaultKind::Garbage:
         case FaultKind::Wrong: // an announcement that does not start with 'B'
             return {Reaction::SilentIdle};

@@ -64,12 +64,48 @@ TEST_F(LinkControl, ModelsWithoutPolarityMenuRunAtLevelZero) {
     EXPECT_TRUE(rig.port.dtr.empty());
 }
 
-TEST_F(LinkControl, SplitAnnouncementIsDroppedAndTheWatchdogReportsResetFailure) {
+// A USB adapter in low-latency mode often hands the announcement over as two receive events.
+TEST_F(LinkControl, AnnouncementInTwoPiecesIsMatched) {
+    struct Case {
+        const char* name;
+        std::vector<Bytes> events;
+    };
+    for (const Case& c : {Case{"'B', then the type", {S("B"), B({1})}},
+                          Case{"noise, 'B', then the type", {S("Y"), S("B"), B({1})}},
+                          Case{"'B', the type and a byte too many", {S("B"), B({1, 0})}}}) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.engine.SetProgramVersion(1, false);
+        ASSERT_TRUE(r.engine.ActivateSerialPort(1));
+        r.engine.ResetProgrammer();
+        r.clock.advance(1000);
+        for (const Bytes& event : c.events)
+            r.deliverNow(event);
+        EXPECT_EQ(r.engine.Screen().StatusLabel, "Birch-A board connected");
+        EXPECT_EQ(r.outcome(LinkOperation::Reset), LinkOutcome::Success);
+        EXPECT_TRUE(r.engine.RxBuffer().empty());
+        EXPECT_TRUE(r.prompter.asked.empty());
+    }
+}
+
+TEST_F(LinkControl, LoneBKeptOnlyUntilThePcSpeaks) {
+    rig.connect();
+    rig.deliverNow(S("B"));
+    EXPECT_EQ(rig.engine.RxBuffer(), S("B"));
+    // An operation starting now must not see it in front of the board's first reply.
+    rig.engine.Version1Click();
+    rig.deliverNow(S("P"));
+    rig.deliverNow(S("P018"));
+    EXPECT_EQ(rig.prompter.last(), "Burnwell: P018   Firmware: P018\r\rSystem is matched.");
+}
+
+TEST_F(LinkControl, LoneByteOtherThanBIsDroppedAndTheWatchdogReportsResetFailure) {
     rig.engine.ResetProgrammer();
     rig.clock.advance(1000);
-    rig.deliverNow(S("B"));
-    EXPECT_TRUE(rig.engine.RxBuffer().empty());
     rig.deliverNow(B({1}));
+    EXPECT_TRUE(rig.engine.RxBuffer().empty());
+    rig.deliverNow(S("Y"));
+    EXPECT_TRUE(rig.engine.RxBuffer().empty());
     rig.clock.advance(1300);
     EXPECT_TRUE(rig.prompter.asked.empty());
     rig.clock.advance(100);
