@@ -1,5 +1,7 @@
 #include "gui/desktop_app.h"
 
+#include <QApplication>
+
 namespace bw::gui {
 
 DesktopApp::DesktopApp(DesktopOptions options)
@@ -26,8 +28,10 @@ DesktopApp::DesktopApp(DesktopOptions options)
     model.SetEditorWindows(editors_.get());
     shell_ = std::make_unique<ShellWindows>(window_.get(), model, prompter_, run);
     ShellWindows* shell = shell_.get();
-    QObject::connect(editors_.get(), &QtEditorWindows::helpRequested,
-                     [shell](int context) { shell->ShowHelpTopic(context, nullptr); });
+    QObject::connect(editors_.get(), &QtEditorWindows::helpRequested, [shell](int context) {
+        // Beside the editor that asked, so its modality does not block the help.
+        shell->ShowHelpTopic(context, QApplication::activeModalWidget());
+    });
     QObject::connect(&signals_, &ModelSignals::modelChanged, [session](ModelChange change) {
         if (change == ModelChange::Selection) session->PlaceSelectedChip();
     });

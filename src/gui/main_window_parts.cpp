@@ -27,7 +27,13 @@ void MainWindow::FuseButtClick() {
 }
 
 void MainWindow::OscalButtClick() {
-    Command([this] { model_->OscalButtClick(); });
+    // Not through the gate: the dialog stays open while its Read talks to the board, and the
+    // board's replies must not wait for the dialog to close.
+    if (!model_ || closing_) return;
+    model_->OscalButtClick();
+    ShowCodeMemory();
+    ShowOptions();
+    ShowLock();
 }
 
 void MainWindow::FlyWindow1Click() {
