@@ -1,11 +1,19 @@
 // burnwell: the desktop program.
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "app/program_dir.h"
+#include "common/version.h"
 #include "gui/desktop_app.h"
 
 int main(int argc, char** argv) {
+    // Answered before any window system is needed, so it works on a text console too.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("burnwell %s\n", bw::kProgramVersion);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Burnwell"));
     QApplication::setApplicationDisplayName(QStringLiteral("Burnwell"));

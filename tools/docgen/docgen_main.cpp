@@ -64,7 +64,17 @@ ProgramDoc CliDoc(std::string_view version) {
          {"* chipinfo.cid | the chip database, in the program directory",
           "* pro.dat | the settings, read but never written by burnwell-cli",
           "* ports.conf | port numbers mapped to devices, rfc2217:// addresses or sim",
-          "* standin-CHIP.hex | the chip in the socket of the built-in stand-in board"}},
+          "* standin-CHIP.hex | the chip in the socket of the built-in stand-in board",
+          "An installed program reads the starter chipinfo.cid from /usr/share/burnwell and keeps "
+          "every file it writes in $XDG_CONFIG_HOME/burnwell (~/.config/burnwell)."}},
+        {"Serial ports",
+         {"A serial device belongs to the group dialout on Debian. Add yourself to it once "
+          "(sudo usermod -aG dialout $USER) and log in again; without it the port cannot be "
+          "opened and the program says Permission denied.",
+          "USB adapters change their ttyUSB number with the order they are plugged in. The names "
+          "under /dev/serial/by-id stay the same: map a port number to one in ports.conf, e.g. "
+          "1 = /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0, or give it "
+          "with --port."}},
         {"See also", {"burnwell-boardsim(1)"}},
     };
     return d;
