@@ -123,7 +123,9 @@ TEST(CliFilesAsGiven, InputsAreTakenInTheCurrentDirectoryAndProblemsNamed) {
     for (const Case& c : cases) {
         const CliResult r = cli.Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back() << '\n' << r.Both();
-        if (!c.errPart.empty()) EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.Both();
+        if (!c.errPart.empty()) {
+            EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.Both();
+        }
     }
 }
 
@@ -269,7 +271,9 @@ TEST(CliConventions, HelpVersionAndUsageErrors) {
         EXPECT_NE(r.out.find(c.outPart), std::string::npos) << shown << '\n' << r.Both();
         EXPECT_NE(r.err.find(c.errPart), std::string::npos) << shown << '\n' << r.Both();
         // A usage error shows the short usage, not the whole help.
-        if (c.status == 2) EXPECT_EQ(r.err.find("Commands:"), std::string::npos) << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(r.err.find("Commands:"), std::string::npos) << r.err;
+        }
     }
 }
 
