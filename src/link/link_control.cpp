@@ -108,6 +108,7 @@ void LinkEngine::Refuse(LinkOperation op) {
 
 void LinkEngine::CloseMainWindow() {
     // Nothing of the link may run on once the program is closing.
+    closing_ = true;
     Timer1Off();
     CancelWait();
     host_.CloseMainWindow();

@@ -248,6 +248,7 @@ class LinkEngine {
     std::vector<std::uint8_t> rxBuffer_;
     ConfigBlock configBlock_;
     bool rxError_ = false;
+    bool closing_ = false; // the main window was asked to close: the link stays silent
     bool cancelRequested_ = false;
     bool chipInfoRequested_ = false;
     bool fusePassPending_ = false;

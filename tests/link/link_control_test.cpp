@@ -186,6 +186,25 @@ TEST_F(LinkControl, QuickModePressesProgramOneSecondAfterTheMatch) {
     EXPECT_EQ(rig.engine.State(), LinkState::Params);
 }
 
+// Found by fuzz_link: a quick run that closed the program answered the board's next
+// announcement with another press of Program and another box.
+TEST_F(LinkControl, AClosingQuickRunIgnoresAnotherAnnouncement) {
+    rig.engine.Options().QuickMode = true; // no code loaded: "Nothing to program" closes
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(B({'B', 1}));
+    rig.clock.advance(1000);
+    ASSERT_EQ(rig.host.closed, 1);
+    ASSERT_EQ(rig.prompter.asked.size(), 1u);
+    rig.port.sent.clear();
+    rig.deliverNow(B({'B', 1}));
+    rig.clock.advance(60000);
+    EXPECT_EQ(rig.host.closed, 1);
+    EXPECT_EQ(rig.prompter.asked.size(), 1u);
+    EXPECT_EQ(rig.finishedCount(LinkOperation::Program), 1);
+    EXPECT_TRUE(rig.port.sent.empty());
+}
+
 TEST_F(LinkControl, ProtocolQueryMatchesP018) {
     struct Case {
         std::string firmware;
