@@ -2,6 +2,7 @@
 // What every command of burnwell-cli gets: the parsed options, the prompter that answers the
 // program's questions and the output that carries results, messages and the final result line.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -50,10 +51,18 @@ class CliPrompter : public Prompter {
     MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
     // The port the session opened, named where the program's texts say "COM Port".
     void SetPortName(std::string name) { portName_ = std::move(name); }
+    // While a question waits at the terminal, Ctrl-C makes `fd` readable: the question is then
+    // answered as its most careful choice (Cancel, or No) and `take` lets the interrupt act.
+    void SetInterrupt(int fd, std::function<void()> take) {
+        interruptFd_ = fd;
+        takeInterrupt_ = std::move(take);
+    }
 
   private:
     const CliOptions& options_;
     std::string portName_;
+    int interruptFd_ = -1;
+    std::function<void()> takeInterrupt_;
     std::ostream& out_;
     std::ostream& err_;
 };

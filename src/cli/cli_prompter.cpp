@@ -2,7 +2,10 @@
 
 #include <QJsonObject>
 #include <array>
+#include <cerrno>
 #include <iostream>
+#include <optional>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -21,6 +24,39 @@ bool IsContinueAnywayQuestion(const std::string& text) {
     for (std::string_view mark : kMarks)
         if (text.find(mark) != std::string::npos) return true;
     return false;
+}
+
+bool AsksForTheFuseEditor(const std::string& text) {
+    return text.find("Do you wish to edit the fuses before programming?") != std::string::npos;
+}
+
+MsgAnswer CarefulAnswer(MsgButtons buttons) {
+    return buttons == MsgButtons::YesNoCancel ? MsgAnswer::Cancel : MsgAnswer::No;
+}
+
+std::optional<MsgAnswer> OptionAnswer(const std::string& text, MsgButtons buttons,
+                                      AnswerPolicy answers, bool force) {
+    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+    if (IsContinueAnywayQuestion(text)) {
+        if (force) return MsgAnswer::Yes;
+        switch (answers) {
+        case AnswerPolicy::AlwaysNo:
+            return MsgAnswer::No;
+        case AnswerPolicy::AlwaysYes: // not enough here: the terminal, or the careful answer
+        case AnswerPolicy::AskTerminal:
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+    switch (answers) {
+    case AnswerPolicy::AlwaysYes:
+        return MsgAnswer::Yes;
+    case AnswerPolicy::AlwaysNo:
+        return MsgAnswer::No;
+    case AnswerPolicy::AskTerminal:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool IsResultText(const std::string& text) {
@@ -82,11 +118,43 @@ const char* AnswerName(MsgAnswer a) {
     return "?";
 }
 
-MsgAnswer AskTerminal(std::ostream& err, bool cancel) {
+enum class TerminalRead { Line, End, Interrupted };
+
+// One line typed at the terminal. Waits on the interrupt's descriptor as well: a blocking read
+// would only see Ctrl-C after the user has answered.
+TerminalRead ReadTerminalLine(int interruptFd, std::string& line) {
+    line.clear();
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptFd, POLLIN, 0}};
+        if (::poll(fds, interruptFd >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR) continue; // the signal's byte is in the pipe by now
+            return TerminalRead::End;
+        }
+        if (interruptFd >= 0 && (fds[1].revents & POLLIN)) return TerminalRead::Interrupted;
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return TerminalRead::End;
+        if (c == '\n') return TerminalRead::Line;
+        line += c;
+    }
+}
+
+// The terminal's answer; nullopt when Ctrl-C came first.
+std::optional<MsgAnswer> AskTerminal(std::ostream& err, bool cancel, int interruptFd) {
     for (;;) {
         err << (cancel ? "[y]es, [n]o or [c]ancel? " : "[y]es or [n]o? ") << std::flush;
         std::string line;
-        if (!std::getline(std::cin, line)) return cancel ? MsgAnswer::Cancel : MsgAnswer::No;
+        switch (ReadTerminalLine(interruptFd, line)) {
+        case TerminalRead::Interrupted:
+            err << '\n' << std::flush;
+            return std::nullopt;
+        case TerminalRead::End:
+            return cancel ? MsgAnswer::Cancel : MsgAnswer::No;
+        case TerminalRead::Line:
+            break;
+        }
         if (line == "y" || line == "Y" || line == "yes") return MsgAnswer::Yes;
         if (line == "n" || line == "N" || line == "no") return MsgAnswer::No;
         if (cancel && (line == "c" || line == "C" || line == "cancel")) return MsgAnswer::Cancel;
@@ -102,21 +170,11 @@ MsgAnswer CliPrompter::ask(MsgKind kind, const std::string& given, MsgButtons bu
     const std::string text = WithPortName(given, portName_);
     const bool question = buttons != MsgButtons::Ok;
     const bool cancel = buttons == MsgButtons::YesNoCancel;
-    const bool risky = question && IsContinueAnywayQuestion(text);
-    // A terminal is asked only when no flag answers and stdout is not a script's JSON stream.
-    const bool flagAnswers = risky ? options_.force : options_.answers != AnswerPolicy::AskTerminal;
-    const bool askTerminal = question && !flagAnswers && !options_.json && ::isatty(STDIN_FILENO);
-    MsgAnswer answer = MsgAnswer::Ok;
-    if (question && !askTerminal) {
-        if (risky)
-            answer = options_.force ? MsgAnswer::Yes : MsgAnswer::No;
-        else if (options_.answers == AnswerPolicy::AlwaysYes)
-            answer = MsgAnswer::Yes;
-        else if (options_.answers == AnswerPolicy::AlwaysNo || !cancel)
-            answer = MsgAnswer::No;
-        else
-            answer = MsgAnswer::Cancel;
-    }
+    const std::optional<MsgAnswer> byOptions =
+        OptionAnswer(text, buttons, options_.answers, options_.force);
+    // A terminal is asked only when no option answers and stdout is not a script's JSON stream.
+    const bool askTerminal = !byOptions && !options_.json && ::isatty(STDIN_FILENO);
+    const MsgAnswer answer = byOptions.value_or(CarefulAnswer(buttons));
 
     if (options_.json) {
         QJsonObject line{{"type", "message"}, {"kind", KindName(kind)}, {"text", JsonText(text)}};
@@ -127,9 +185,28 @@ MsgAnswer CliPrompter::ask(MsgKind kind, const std::string& given, MsgButtons bu
     std::ostream& stream = IsResultText(text) ? out_ : err_;
     stream << PrintableText(text) << '\n' << std::flush;
     if (!question) return answer;
-    if (askTerminal) return AskTerminal(err_, cancel);
+    if (askTerminal) {
+        for (;;) {
+            const std::optional<MsgAnswer> typed = AskTerminal(err_, cancel, interruptFd_);
+            if (!typed) {
+                // Ctrl-C: the careful answer stops what the question would let go on, and the
+                // interrupt cancels the rest as soon as the question has returned.
+                if (takeInterrupt_) takeInterrupt_();
+                return CarefulAnswer(buttons);
+            }
+            if (*typed == MsgAnswer::Yes && AsksForTheFuseEditor(text)) {
+                err_ << "burnwell-cli has no fuse editor: set the fuses in the HEX file and "
+                        "cancel, or answer No to program the erased values.\n";
+                continue;
+            }
+            return *typed;
+        }
+    }
     err_ << "-> " << (answer == MsgAnswer::Yes ? "Yes" : answer == MsgAnswer::No ? "No" : "Cancel");
-    if (risky && !options_.force) err_ << " (--force answers Yes)";
+    if (IsContinueAnywayQuestion(text) && !options_.force) err_ << " (--force answers Yes)";
+    // Yes asks for a window the command line has not: the fuses go as they are.
+    if (answer == MsgAnswer::Yes && AsksForTheFuseEditor(text))
+        err_ << " (no fuse editor here: the erased values are programmed)";
     err_ << '\n' << std::flush;
     return answer;
 }

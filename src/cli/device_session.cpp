@@ -40,12 +40,14 @@ DeviceSession::DeviceSession(CliContext& ctx)
       view_(ctx.options.json, ctx.out, ctx.err), interrupt_([this] { Interrupt(); }) {
     // A box starts on a line of its own, not behind the progress bar.
     prompter_.SetBefore([this] { view_.EndLine(); });
+    ctx.prompter.SetInterrupt(interrupt_.Fd(), [this] { interrupt_.TakeNow(); });
     runtime_ = std::make_unique<RuntimeSession>(
         PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
                                 static_cast<LinkDialogs&>(*this), view_});
 }
 
 DeviceSession::~DeviceSession() {
+    ctx_.prompter.SetInterrupt(-1, {});
     Close();
 }
 

@@ -19,6 +19,11 @@ class InterruptWatch {
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
     bool Interrupted() const { return interrupted_; }
+    // Readable once a signal has come and not yet been taken; for code that waits for the user
+    // outside the event loop (a question at the terminal), together with its own descriptor.
+    int Fd() const { return pipe_[0]; }
+    // Takes a signal that has come, as the event loop would: the handler runs now.
+    void TakeNow() { Drain(); }
 
   private:
     void Drain();

@@ -1,7 +1,10 @@
 // The parser of burnwell-cli's command line and the texts it shows.
 
+#include <array>
 #include <gtest/gtest.h>
+#include <optional>
 
+#include "cli/cli_context.h"
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
 #include "cli/cli_prompter.h"
@@ -116,6 +119,65 @@ TEST(CliTexts, QuestionsThatGoOnAnywayAreTold) {
     EXPECT_FALSE(
         IsContinueAnywayQuestion("This will totally erase the chip.\r\rDo you wish to continue?"));
     EXPECT_FALSE(IsContinueAnywayQuestion("Continue to erase and program this chip?"));
+}
+
+TEST(CliTexts, EachQuestionIsAnsweredByTheOptionsMeantForIt) {
+    // Columns: no option, --yes, --no, --force, --yes --force, --no --force; T: the terminal is
+    // asked (without one, the careful answer: Cancel where offered, else No).
+    constexpr std::optional<MsgAnswer> T = std::nullopt;
+    constexpr MsgAnswer Y = MsgAnswer::Yes, N = MsgAnswer::No;
+    using Row = std::array<std::optional<MsgAnswer>, 6>;
+    const Row kContinueAnyway{T, T, N, Y, Y, Y};
+    const Row kOrdinary{T, Y, N, T, Y, N};
+    const struct {
+        const char* text;
+        MsgButtons buttons;
+        Row answers;
+    } cases[] = {
+        {"The programmer does not recognise the [16F84A] processor\r\rContinue anyway?",
+         MsgButtons::YesNo, kContinueAnyway},
+        {"WARNING!\r\rThis device has code protection that cannot be erased.\rDo you wish to "
+         "continue?",
+         MsgButtons::YesNo, kContinueAnyway},
+        {"This data appears to be for a different core type\rand may not function with the "
+         "selected device.\r\rData will be truncated. Continue loading?",
+         MsgButtons::YesNo, kContinueAnyway},
+        {"Oscillator calibration data from chip does not match new programming data\r\rChip = "
+         "3480     File = 3FFF\r\rContinue programming with new data?",
+         MsgButtons::YesNo, kContinueAnyway},
+        {"The FUSES are set to the default erased values.\r\rDo you wish to edit the fuses "
+         "before programming?",
+         MsgButtons::YesNoCancel, kOrdinary},
+        {"ROM = Not Erased\r\rContinue to erase and program this chip?", MsgButtons::YesNo,
+         kOrdinary},
+        {"ROM = Not Erased\r\rContinue to program this chip?", MsgButtons::YesNo, kOrdinary},
+        {"This will totally erase the chip.\r\rDo you wish to continue?", MsgButtons::YesNo,
+         kOrdinary},
+        {"The OSCAL value should be in the form of a RETLW instruction [ 34xx ]\r\rCurrently [ "
+         "00xx ]\r\rDo you want this changed?",
+         MsgButtons::YesNoCancel, kOrdinary},
+        {"Data file has changed.\r\rDo you wish to save it?", MsgButtons::YesNoCancel, kOrdinary},
+        {"Code to be programmed into debug vector...\r\rEF00 F000\r\rProceed...", MsgButtons::YesNo,
+         kOrdinary},
+        {"Programming complete.", MsgButtons::Ok,
+         Row{MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok, MsgAnswer::Ok,
+             MsgAnswer::Ok}},
+    };
+    const std::pair<AnswerPolicy, bool> options[] = {
+        {AnswerPolicy::AskTerminal, false}, {AnswerPolicy::AlwaysYes, false},
+        {AnswerPolicy::AlwaysNo, false},    {AnswerPolicy::AskTerminal, true},
+        {AnswerPolicy::AlwaysYes, true},    {AnswerPolicy::AlwaysNo, true},
+    };
+    const char* names[] = {"none", "--yes", "--no", "--force", "--yes --force", "--no --force"};
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(OptionAnswer(c.text, c.buttons, options[i].first, options[i].second),
+                      c.answers[i])
+                << names[i] << ": " << c.text;
+        }
+    }
+    EXPECT_EQ(CarefulAnswer(MsgButtons::YesNo), MsgAnswer::No);
+    EXPECT_EQ(CarefulAnswer(MsgButtons::YesNoCancel), MsgAnswer::Cancel);
 }
 
 TEST(CliTexts, PortMessagesNameThePort) {

@@ -100,6 +100,39 @@ TEST(CliOnTerminal, CtrlCKeepsTheBuiltInStandInsChip) {
     EXPECT_EQ(verify.status, 0) << verify.Both();
 }
 
+TEST(CliOnTerminal, CtrlCAtAQuestionCancelsAtOnce) {
+    // The answer was read with a blocking read that the signal restarted: Ctrl-C acted only
+    // after the user had answered. Now the run ends at once, as cancelled, and leaves the board
+    // answering with the chip untouched.
+    CliRunner cli;
+    const std::string hex = Copy(cli, "demo/blink_16f84a.hex", "blink.hex");
+    cli.Write("12f675.hex", k12F675Hex); // its fuses are left erased
+    ASSERT_EQ(cli.Run({"--chip", "16F84A", "--port", "sim", "--yes", "program", hex}).status, 0);
+    struct Case {
+        const char* question;
+        std::vector<std::string> args;
+        std::string prompt;
+    };
+    const Case cases[] = {
+        // Asked in the middle of the run, with the board in command mode.
+        {"not blank", {"--chip", "16F84A", "--port", "sim", "program", hex}, "[y]es or [n]o? "},
+        // Asked before the run starts.
+        {"erased fuses",
+         {"--chip", "12F675", "--port", "sim", "program", "12f675.hex"},
+         "[y]es, [n]o or [c]ancel? "},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = cli.RunOnTerminal(c.args, c.prompt);
+        EXPECT_EQ(r.signal, 0) << c.question << '\n' << r.Both();
+        EXPECT_EQ(r.status, 3) << c.question << '\n' << r.Both();
+        EXPECT_NE(r.err.find("interrupted"), std::string::npos) << c.question << '\n' << r.Both();
+        EXPECT_NE(r.err.find("cancelled"), std::string::npos) << c.question << '\n' << r.Both();
+        EXPECT_EQ(Count(r.err, c.prompt), 1u) << c.question << '\n' << r.Both();
+    }
+    const CliResult verify = cli.Run({"--chip", "16F84A", "--port", "sim", "verify", hex});
+    EXPECT_EQ(verify.status, 0) << verify.Both();
+}
+
 // ---- files ----
 
 TEST(CliFilesAsGiven, InputsAreTakenInTheCurrentDirectoryAndProblemsNamed) {
