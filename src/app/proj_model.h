@@ -40,7 +40,7 @@ class LinkDialogs {
     virtual bool DebugDialog(std::string& text) = 0;
 };
 
-class ProjModel : private LinkHost {
+class ProjModel : private LinkHost, private LinkSwitches {
   public:
     ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
               LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler, LinkView& view);
@@ -67,6 +67,11 @@ class ProjModel : private LinkHost {
     bool FormCloseQuery();
     // Writes pro.dat as the program stands (a warning box when it cannot be written).
     void FormClose();
+    // The port the settings or the command line name, then opening it and the board reset that
+    // follows (start-up steps 12 to 16).
+    void SetPortNumber(int number) { link_->SetPortNumber(number); }
+    bool ActivateSerialPort(int portNumber) { return link_->ActivateSerialPort(portNumber); }
+    void ResetProgrammer() { link_->ResetProgrammer(); }
     // The settings as they would be written now.
     Settings CurrentSettings() const;
 
@@ -89,7 +94,7 @@ class ProjModel : private LinkHost {
     void Port1Click() { link_->Port1Click(); }
     void SerialOff1Click() { link_->SerialOff1Click(); }
     void LoadButtClick();
-    void SaveButtClick();
+    bool SaveButtClick(); // true when a file was written
     void Merge1Click();
     void Refresh1Click();
     void Clear1Click();
@@ -131,6 +136,9 @@ class ProjModel : private LinkHost {
     void OscalButtClick();
     // The OSCAL dialog's Read button: the calibration read of the chip in the socket.
     void OscalReadButtClick();
+    // The calibration read on its own (OSCAL and bandgap of the chip in the socket); the values
+    // arrive in the link's configuration block.
+    void ReadCalibrationAndBG() { link_->ReadCalibrationAndBG(); }
     // The fuse editor's controls.
     void SelectFuseOption(int listNumber, int index);
     void FuseDefButtClick();
@@ -160,12 +168,12 @@ class ProjModel : private LinkHost {
     const std::string& StatusText() const { return link_->Screen().StatusLabel; }
 
     // The check marks of the menus, each read from its one owner.
-    bool IgnoreBlankCheck1Checked() const { return link_->Options().IgnoreBlankCheck; }
+    bool IgnoreBlankCheck1Checked() const { return ignoreBlankCheck_; }
     bool AutoUpdateFiles1Checked() const { return files_->AutoUpdateFiles1(); }
     bool ICSPMode1Checked() const { return chips_.ICSPMode1Checked(); }
     bool EepLineModeChecked() const { return files_->EepLineMode(); }
     const CalOptionsMenu& CalOptionsChecks() const { return calOptions_.Menu; }
-    bool QuickMode() const { return link_->Options().QuickMode; }
+    bool QuickMode() const { return quickMode_; }
     // The "/F" argument of the last start-up: the fly window is to be shown.
     bool FlyAtStart() const { return flyAtStart_; }
     const FileCommands& Files() const { return *files_; }
@@ -174,9 +182,10 @@ class ProjModel : private LinkHost {
     std::string SocketPicture() const;
 
     // Options of the Options menu that the settings carry.
-    void SetIgnoreBlankCheck(bool on) { link_->Options().IgnoreBlankCheck = on; }
-    void SetQuickMode(bool on) { link_->Options().QuickMode = on; }
+    void SetIgnoreBlankCheck(bool on) { ignoreBlankCheck_ = on; }
+    void SetQuickMode(bool on) { quickMode_ = on; }
     void SetICSPMode(bool on);
+    void SetAutoUpdateFiles1(bool on);
 
   private:
     // LinkHost: what the link asks of the rest of the program.
@@ -203,14 +212,14 @@ class ProjModel : private LinkHost {
     bool DebugDialog(std::string& text) override;
     void CloseMainWindow() override;
     void OpenFuseEditor() override { FuseButtClick(); }
+    // LinkSwitches: read from each switch's owner whenever the link acts on one.
+    LinkOptions CurrentLinkOptions() const override;
 
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
     CalibHooks Hooks();
     void Notify(ModelChange change);
-    void SyncLinkOptions();
-    void SetAutoUpdateFiles1(bool on);
     void OscalChanged();
 
     ProgramPaths paths_;
@@ -220,6 +229,8 @@ class ProjModel : private LinkHost {
     ChipSelection chips_;
     CodeMemory memory_;
     CalInsertOptions calOptions_;
+    bool ignoreBlankCheck_ = false; // "Ignore &Blank Check"
+    bool quickMode_ = false;        // "/Q" with the port open
     OscalDialog oscal_;
     EditorWindows* editorWindows_ = nullptr;
     ChipListEditor chipListEditor_;

@@ -99,6 +99,7 @@ void CliLinkView::EndLine() {
 
 void CliLinkView::Finished(LinkOperation op, LinkOutcome outcome) {
     finished_ = std::make_pair(op, outcome);
+    if (onFinished_) onFinished_();
 }
 
 std::optional<std::pair<LinkOperation, LinkOutcome>> CliLinkView::TakeFinished() {

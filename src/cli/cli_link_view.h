@@ -2,6 +2,7 @@
 // What burnwell-cli shows of a running link: the status line and a progress bar on a terminal,
 // the status lines alone when stderr is not a terminal, or one JSON object per line with --json.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class CliLinkView : public LinkView {
 
     // The last Finished notification, taken once.
     std::optional<std::pair<LinkOperation, LinkOutcome>> TakeFinished();
+    bool HasFinished() const { return finished_.has_value(); }
+    // Called after each Finished notification (whoever waits for one).
+    void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
     // Ends the progress line on a terminal.
     void EndLine();
 
@@ -39,6 +43,7 @@ class CliLinkView : public LinkView {
     std::size_t lastWidth_ = 0;
     bool lineOpen_ = false;
     std::optional<std::pair<LinkOperation, LinkOutcome>> finished_;
+    std::function<void()> onFinished_;
 };
 
 } // namespace bw::cli

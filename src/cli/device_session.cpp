@@ -1,10 +1,11 @@
 #include "cli/device_session.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
+#include <utility>
 
 #include "app/chip_restore.h"
 #include "cli/cli_output.h"
@@ -43,9 +44,12 @@ DeviceSession::DeviceSession(CliContext& ctx)
     runtime_ = std::make_unique<RuntimeSession>(
         PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
                                 static_cast<LinkDialogs&>(*this), view_});
+    view_.SetOnFinished([this] { Wake(); });
+    Model().SetObserver(this);
 }
 
 DeviceSession::~DeviceSession() {
+    if (runtime_) Model().SetObserver(nullptr);
     Close();
 }
 
@@ -64,7 +68,6 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
     settings.AutoUpdateFiles1 = false;
     if (settings.ProgrammerModel < 0 || settings.ProgrammerModel > 5) settings.ProgrammerModel = 1;
     Model().ApplySettings(settings);
-    Model().SetIgnoreBlankCheck(settings.IgnoreBlankCheck1);
     if (!Model().LoadChipList()) return kExitFailed;
     if (chipRequired) {
         if (o.chip.empty()) {
@@ -99,15 +102,15 @@ std::optional<int> DeviceSession::Connect() {
     for (const std::string& error : runtime_->PortsConfErrors())
         ctx_.output.Warning("ports.conf: " + error + " (line skipped)");
     // Where the program's texts say "COM Port", name the port this number leads to.
-    Model().Link().SetPortNumber(number);
+    Model().SetPortNumber(number);
     const std::string name = runtime_->PortName();
     // A number that leads to no device has nothing but its number to be named by.
     ctx_.prompter.SetPortName(
         name.rfind("COM", 0) == 0 ? std::to_string(number) + " (no serial device there)" : name);
     bool opened = false;
     runtime_->Run([&] {
-        opened = Model().Link().ActivateSerialPort(number);
-        if (opened) Model().Link().ResetProgrammer();
+        opened = Model().ActivateSerialPort(number);
+        if (opened) Model().ResetProgrammer();
     });
     if (!opened) {
         ctx_.output.Record("reset", "failed", kExitFailed);
@@ -156,15 +159,30 @@ int DeviceSession::Run(const std::function<void()>& command) {
 }
 
 std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished() {
-    // The link's watchdog ends every exchange the board leaves hanging, so this loop ends.
-    while (true) {
-        if (auto f = view_.TakeFinished()) return f;
-        if (Model().CloseRequested()) return std::nullopt;
-        // Ctrl-C with nothing running on the board: there is nothing to wait for.
-        if (interrupt_.Interrupted() && Model().Link().State() == LinkState::Idle)
-            return std::nullopt;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The link's watchdog ends every exchange the board leaves hanging, so this wait ends. The
+    // event loop runs until Wake finds the wait over: on the Finished notification, a request
+    // to close, or Ctrl-C.
+    if (!WaitOver()) {
+        QEventLoop loop;
+        QEventLoop* const outer = std::exchange(waitLoop_, &loop);
+        loop.exec();
+        waitLoop_ = outer;
     }
+    return view_.TakeFinished();
+}
+
+bool DeviceSession::WaitOver() {
+    // Ctrl-C with nothing running on the board: there is nothing to wait for.
+    return view_.HasFinished() || Model().CloseRequested() ||
+           (interrupt_.Interrupted() && Model().Link().State() == LinkState::Idle);
+}
+
+void DeviceSession::Wake() {
+    if (waitLoop_ && WaitOver()) waitLoop_->quit();
+}
+
+void DeviceSession::ModelChanged(ModelChange change) {
+    if (change == ModelChange::Close) Wake();
 }
 
 void DeviceSession::SettleAfterBox() {
@@ -174,17 +192,33 @@ void DeviceSession::SettleAfterBox() {
     constexpr auto kLongest = milliseconds(3000);
     const auto start = steady_clock::now();
     // Bytes that arrive meanwhile are held by the link until the box's handler has returned.
-    while (steady_clock::now() - start < kLongest &&
-           steady_clock::now() - std::max(runtime_->LastReceive(), start) < kQuiet)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // One timer, armed for the moment the line would have been quiet long enough, looks again
+    // then: the event loop sleeps in between.
+    QEventLoop loop;
+    QTimer look;
+    look.setSingleShot(true);
+    const auto remaining = [&] {
+        const auto quietAt = std::max(runtime_->LastReceive(), start) + kQuiet;
+        return std::min(quietAt, start + kLongest) - steady_clock::now();
+    };
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        const auto left = remaining();
+        if (left <= nanoseconds::zero()) return loop.quit();
+        look.start(ceil<milliseconds>(left));
+    });
+    const auto left = remaining();
+    if (left <= nanoseconds::zero()) return;
+    look.start(ceil<milliseconds>(left));
+    loop.exec();
 }
 
 void DeviceSession::Interrupt() {
     ctx_.output.Warning("interrupted: cancelling");
     // As the Cancel button: the link resets the board at its next step and ends the operation.
     runtime_->Run([this] {
-        if (Model().Link().State() != LinkState::Idle) Model().Link().CanButtClick();
+        if (Model().Link().State() != LinkState::Idle) Model().CanButtClick();
     });
+    Wake();
 }
 
 int DeviceSession::Cancelled(LinkOperation op) {

@@ -4,6 +4,7 @@
 // of the main window and waits for its end. What is the command line's own lives here: the
 // answers to the dialogs, the exit statuses and the result line.
 
+#include <QEventLoop>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,7 +60,7 @@ class SettlingPrompter : public Prompter {
     std::string lastText_;
 };
 
-class DeviceSession : private FileDialogs, private LinkDialogs {
+class DeviceSession : private FileDialogs, private LinkDialogs, private ModelObserver {
   public:
     explicit DeviceSession(CliContext& ctx);
     ~DeviceSession() override;
@@ -89,7 +90,14 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     std::optional<int> PortDialog(const std::string& current) override;
     bool DebugDialog(std::string& text) override;
 
+    // ModelObserver: a request to close ends the wait for the command.
+    void ModelChanged(ModelChange change) override;
+
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
+    // The command has finished, the program is to close, or Ctrl-C came with nothing running.
+    bool WaitOver();
+    // Ends the wait for the command once it is over.
+    void Wake();
     void SettleAfterBox();
     bool ReselectAfterModelSwitch();
     void Interrupt();
@@ -103,6 +111,7 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     CliLinkView view_;
     std::unique_ptr<RuntimeSession> runtime_;
     InterruptWatch interrupt_;
+    QEventLoop* waitLoop_ = nullptr; // runs while WaitFinished waits
 };
 
 } // namespace bw::cli

@@ -30,7 +30,7 @@ void LinkEngine::PressProgramItself() {
 void LinkEngine::ProgramCommand() {
     const auto stop = [this](bool close) {
         Refuse(LinkOperation::Program);
-        if (close && options_.QuickMode) CloseMainWindow();
+        if (close && Switches().QuickMode) CloseMainWindow();
     };
     if (!CheckButtonsAllow(true)) return stop(false);
     const ChipRecord& chip = Chip();
@@ -38,7 +38,7 @@ void LinkEngine::ProgramCommand() {
         Message(MsgKind::Information, "Nothing to program");
         return stop(true);
     }
-    if (options_.AutoUpdateFiles && !host_.LoadMultipleHexFiles()) return stop(true);
+    if (Switches().AutoUpdateFiles && !host_.LoadMultipleHexFiles()) return stop(true);
     if (chip.CPwarn && prompter_.ask(MsgKind::Confirmation,
                                      "WARNING!\r\rThis device has code protection that cannot be "
                                      "erased.\rDo you wish to continue?",
@@ -182,7 +182,7 @@ void LinkEngine::AutoProgramClick() {
         Message(MsgKind::Information, "Nothing to program");
         return;
     }
-    if (options_.ICSPMode)
+    if (Switches().ICSPMode)
         Message(MsgKind::Information,
                 "Auto Program Mode may not work correctly when ICSP is enabled.");
     // A command left hanging by the probe (the controls came back) ends unanswered here, as it

@@ -7,8 +7,9 @@
 namespace bw {
 
 LinkEngine::LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
-                       LinkHost& host)
-    : port_(port), scheduler_(scheduler), view_(view), prompter_(prompter), host_(host) {
+                       LinkHost& host, const LinkSwitches* switches)
+    : port_(port), scheduler_(scheduler), view_(view), prompter_(prompter), host_(host),
+      switches_(switches) {
     screen_.TitleText = TitleText(model_);
     screen_.FlyCaption = ModelInfo(model_).TitleWord;
 }

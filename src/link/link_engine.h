@@ -4,6 +4,7 @@
 // point, Serial1RxData, appends to RxBuffer and dispatches on LinkState; every wait is a timer,
 // so nothing here blocks.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,10 @@ namespace bw {
 
 class LinkEngine {
   public:
+    // Without switches the engine holds its own, set through Options() (tests and tools); with
+    // them it reads the owner's at each use.
     LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
-               LinkHost& host);
+               LinkHost& host, const LinkSwitches* switches = nullptr);
     ~LinkEngine();
     LinkEngine(const LinkEngine&) = delete;
     LinkEngine& operator=(const LinkEngine&) = delete;
@@ -77,7 +80,11 @@ class LinkEngine {
 
     // --- State, read by views and tests ---
     const LinkScreen& Screen() const { return screen_; }
-    LinkOptions& Options() { return options_; }
+    // The switches of an engine built without an owner for them.
+    LinkOptions& Options() {
+        assert(!switches_ && "the switches belong to their owner");
+        return ownOptions_;
+    }
     LinkState State() const { return linkState_; }
     const std::vector<std::uint8_t>& RxBuffer() const { return rxBuffer_; }
     const ConfigBlock& Config() const { return configBlock_; }
@@ -226,8 +233,12 @@ class LinkEngine {
     Prompter& prompter_;
     LinkHost& host_;
 
+    // The switches as they stand now: the owner's, else the engine's own.
+    LinkOptions Switches() const { return switches_ ? switches_->CurrentLinkOptions() : ownOptions_; }
+
     LinkScreen screen_;
-    LinkOptions options_;
+    LinkOptions ownOptions_;
+    const LinkSwitches* switches_ = nullptr;
 
     // link control
     int model_ = 1;

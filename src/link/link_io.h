@@ -114,6 +114,14 @@ struct LinkOptions {
     bool ICSPMode = false;
 };
 
+// Where the link reads its switches, at the moment it acts on them. The program answers from the
+// menu items that own them, so the link keeps no copy that could fall behind a click.
+class LinkSwitches {
+  public:
+    virtual ~LinkSwitches() = default;
+    virtual LinkOptions CurrentLinkOptions() const = 0;
+};
+
 enum class EraseChoice { EraseCheck, EraseChip };
 
 struct ProgrammingCounts {

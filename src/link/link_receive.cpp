@@ -17,7 +17,7 @@ void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
     resetPending_ = false;
     DisableUserButtons();
     int power = chip.PowerSequence;
-    if (options_.ICSPMode) {
+    if (Switches().ICSPMode) {
         if (power == 2) power = 1;
         if (power == 4) power = 3;
     }
@@ -72,7 +72,7 @@ void LinkEngine::HandleEvent(const std::uint8_t* data, std::size_t size) {
 
 void LinkEngine::OnRxError() {
     Finish(LinkOutcome::ProtocolError);
-    if (options_.QuickMode) {
+    if (Switches().QuickMode) {
         rxError_ = false;
         CloseMainWindow();
         return;
@@ -88,7 +88,7 @@ bool LinkEngine::HonourCancel() {
     Finish(LinkOutcome::Cancelled);
     ResetSerial(true);
     ResetProgrammer();
-    if (options_.QuickMode) CloseMainWindow();
+    if (Switches().QuickMode) CloseMainWindow();
     return true;
 }
 
@@ -384,7 +384,7 @@ void LinkEngine::OnAwaitQuit() {
     if (!ExpectN("Q")) return;
     rxBuffer_.clear();
     Finish(pendingOutcome_);
-    if (options_.QuickMode) {
+    if (Switches().QuickMode) {
         CloseMainWindow();
     } else if (screen_.AutoProgramChecked) {
         Send({'P', 19});

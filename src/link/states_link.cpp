@@ -35,7 +35,7 @@ void LinkEngine::OnAnnouncement() {
     SetStatus(std::string(ModelInfo(type).Name) + " board connected");
     ResetSerial(false);
     Finish(LinkOutcome::Success);
-    if (options_.QuickMode) Wait(1000, [this] { PressProgramItself(); });
+    if (Switches().QuickMode) Wait(1000, [this] { PressProgramItself(); });
 }
 
 void LinkEngine::DropPartialAnnouncement() {

@@ -27,7 +27,7 @@ void LinkEngine::AfterBlankDecision(const std::string& report) {
         return; // the caller enables Timer1
     }
     if (blankResult_ != 0) {
-        if (!options_.IgnoreBlankCheck) {
+        if (!Switches().IgnoreBlankCheck) {
             const std::string question = chip.FlashChip ? "Continue to erase and program this chip?"
                                                         : "Continue to program this chip?";
             const MsgAnswer answer = prompter_.ask(
@@ -198,7 +198,7 @@ void LinkEngine::OnProgEepromCheck() {
     Timer1Off();
     SetStatus("Programming result...");
     SetProgress(0);
-    if (!options_.QuickMode) Message(MsgKind::Information, "Programming complete.");
+    if (!Switches().QuickMode) Message(MsgKind::Information, "Programming complete.");
     SetStatus("Ready");
     Timer1On();
     linkState_ = LinkState::EndExchange;
@@ -263,7 +263,7 @@ void LinkEngine::OnProgConfigCheck() {
     Timer1Off();
     SetProgress(0);
     if (IdCheckFails()) return;
-    if (FuseCheck12And14() && !screen_.AutoProgramChecked && !options_.QuickMode)
+    if (FuseCheck12And14() && !screen_.AutoProgramChecked && !Switches().QuickMode)
         Message(MsgKind::Information, "Programming complete.");
     Timer1On();
 }
@@ -332,7 +332,7 @@ void LinkEngine::OnProg16FuseCheck() {
         same = !FuseMismatch(k, kFuseLabels16[k - 1], configBlock_.Fuse(k));
     if (same && !screen_.AutoProgramChecked) {
         SetStatus("Programming result...");
-        if (!options_.QuickMode) Message(MsgKind::Information, "Programming complete");
+        if (!Switches().QuickMode) Message(MsgKind::Information, "Programming complete");
     }
     Timer1On();
 }

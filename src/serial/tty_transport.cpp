@@ -3,12 +3,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/serial.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace bw {
@@ -41,16 +39,6 @@ speed_t SpeedCode(int baudrate) {
         return 0; // no constant: set through termios2
     }
 }
-
-namespace {
-
-long long NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-} // namespace
 
 TtyTransport::TtyTransport(std::string path) : path_(std::move(path)) {}
 
@@ -165,27 +153,37 @@ void TtyTransport::close() {
     ::close(fd_);
     fd_ = -1;
     txPending_ = false;
+    out_.clear();
 }
 
-int TtyTransport::write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) {
+int TtyTransport::write(const std::uint8_t* data, std::size_t size) {
     if (fd_ < 0) return EBADF;
-    const long long deadline = NowMs() + timeoutMs;
+    out_.insert(out_.end(), data, data + size);
+    return flush();
+}
+
+int TtyTransport::flush() {
+    if (fd_ < 0) return EBADF;
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, size - done);
+    int err = 0;
+    while (done < out_.size()) {
+        const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return errno;
-        // The kernel's queue is full (flow control holds it): wait for room, up to the time-out.
-        const long long left = deadline - NowMs();
-        if (left <= 0) return ETIMEDOUT;
-        pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return errno;
+        // EAGAIN: the kernel's queue is full (flow control holds it); the rest waits for room.
+        if (n < 0 && errno != EAGAIN) err = errno;
+        break;
     }
-    if (wantTxEmpty_) {
+    if (err != 0) {
+        out_.clear(); // the device is gone or broken: what waits would never leave
+        return err;
+    }
+    out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(done));
+    // The emptying is watched for only once the kernel holds every byte.
+    if (done > 0 && out_.empty() && wantTxEmpty_) {
         txPending_ = true;
         if (waker_) waker_();
     }
@@ -227,6 +225,7 @@ int TtyTransport::purge(bool rx, bool tx) {
     if (fd_ < 0) return EBADF;
     const int what = rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : tx ? TCOFLUSH : -1;
     if (what < 0) return 0;
+    if (tx) out_.clear();
     return tcflush(fd_, what) == 0 ? 0 : errno;
 }
 
@@ -239,7 +238,9 @@ int TtyTransport::rxWaiting(int* count) {
 int TtyTransport::txWaiting(int* count) {
     *count = 0;
     if (fd_ < 0) return EBADF;
-    return ioctl(fd_, TIOCOUTQ, count) == 0 ? 0 : errno;
+    if (ioctl(fd_, TIOCOUTQ, count) != 0) return errno;
+    *count += static_cast<int>(out_.size());
+    return 0;
 }
 
 PortEvents TtyTransport::service(std::uint32_t readiness) {
