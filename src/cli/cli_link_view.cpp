@@ -59,6 +59,7 @@ CliLinkView::CliLinkView(bool json, std::ostream& out, std::ostream& err)
     : json_(json), tty_(!json && ::isatty(STDERR_FILENO)), out_(out), err_(err) {}
 
 void CliLinkView::StatusChanged(const std::string& text) {
+    if (onChange_) onChange_();
     if (text == status_) return;
     status_ = text;
     if (json_) {
@@ -71,6 +72,7 @@ void CliLinkView::StatusChanged(const std::string& text) {
 }
 
 void CliLinkView::ProgressChanged(const ProgressBar& bar) {
+    if (onChange_) onChange_();
     bar_ = bar;
     const int percent = ProgressPercent(bar);
     if (json_) {
@@ -99,7 +101,11 @@ void CliLinkView::EndLine() {
 
 void CliLinkView::Finished(LinkOperation op, LinkOutcome outcome) {
     finished_ = std::make_pair(op, outcome);
-    if (onFinished_) onFinished_();
+    if (onChange_) onChange_();
+}
+
+void CliLinkView::ScreenChanged() {
+    if (onChange_) onChange_();
 }
 
 std::optional<std::pair<LinkOperation, LinkOutcome>> CliLinkView::TakeFinished() {

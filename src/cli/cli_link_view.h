@@ -20,13 +20,15 @@ class CliLinkView : public LinkView {
 
     void StatusChanged(const std::string& text) override;
     void ProgressChanged(const ProgressBar& bar) override;
+    void ScreenChanged() override;
     void Finished(LinkOperation op, LinkOutcome outcome) override;
 
     // The last Finished notification, taken once.
     std::optional<std::pair<LinkOperation, LinkOutcome>> TakeFinished();
     bool HasFinished() const { return finished_.has_value(); }
-    // Called after each Finished notification (whoever waits for one).
-    void SetOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
+    // Called on every notification from the link, for whoever waits for the link to get
+    // somewhere; it may come before the link has finished the step that notifies.
+    void SetOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
     // Ends the progress line on a terminal.
     void EndLine();
 
@@ -43,7 +45,7 @@ class CliLinkView : public LinkView {
     std::size_t lastWidth_ = 0;
     bool lineOpen_ = false;
     std::optional<std::pair<LinkOperation, LinkOutcome>> finished_;
-    std::function<void()> onFinished_;
+    std::function<void()> onChange_;
 };
 
 } // namespace bw::cli

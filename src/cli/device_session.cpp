@@ -44,7 +44,7 @@ DeviceSession::DeviceSession(CliContext& ctx)
     runtime_ = std::make_unique<RuntimeSession>(
         PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
                                 static_cast<LinkDialogs&>(*this), view_});
-    view_.SetOnFinished([this] { Wake(); });
+    view_.SetOnChange([this] { WakeSoon(); });
     Model().SetObserver(this);
 }
 
@@ -181,8 +181,20 @@ void DeviceSession::Wake() {
     if (waitLoop_ && WaitOver()) waitLoop_->quit();
 }
 
+void DeviceSession::WakeSoon() {
+    if (wakePosted_) return;
+    wakePosted_ = true;
+    QMetaObject::invokeMethod(
+        &wakeContext_,
+        [this] {
+            wakePosted_ = false;
+            Wake();
+        },
+        Qt::QueuedConnection);
+}
+
 void DeviceSession::ModelChanged(ModelChange change) {
-    if (change == ModelChange::Close) Wake();
+    if (change == ModelChange::Close) WakeSoon();
 }
 
 void DeviceSession::SettleAfterBox() {
@@ -218,7 +230,7 @@ void DeviceSession::Interrupt() {
     runtime_->Run([this] {
         if (Model().Link().State() != LinkState::Idle) Model().CanButtClick();
     });
-    Wake();
+    WakeSoon();
 }
 
 int DeviceSession::Cancelled(LinkOperation op) {

@@ -96,8 +96,10 @@ class DeviceSession : private FileDialogs, private LinkDialogs, private ModelObs
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
     // The command has finished, the program is to close, or Ctrl-C came with nothing running.
     bool WaitOver();
-    // Ends the wait for the command once it is over.
+    // Ends the wait for the command once it is over. Looked at after the handler that is
+    // running has returned: the link notifies in the middle of its steps.
     void Wake();
+    void WakeSoon();
     void SettleAfterBox();
     bool ReselectAfterModelSwitch();
     void Interrupt();
@@ -112,6 +114,8 @@ class DeviceSession : private FileDialogs, private LinkDialogs, private ModelObs
     std::unique_ptr<RuntimeSession> runtime_;
     InterruptWatch interrupt_;
     QEventLoop* waitLoop_ = nullptr; // runs while WaitFinished waits
+    QObject wakeContext_;            // posted looks die with the session
+    bool wakePosted_ = false;
 };
 
 } // namespace bw::cli
