@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "serial/telnet_codec.h"
+#include "telnet/telnet_codec.h"
 
 namespace bw::sim {
 

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
-#include "serial/telnet_codec.h"
+#include "telnet/telnet_codec.h"
 
 extern char** environ;
 
