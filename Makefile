@@ -2,12 +2,13 @@
 # make test  : install what is missing, build, run every test
 # make bench : install what is missing, build (optimised), run the benchmarks
 # make fuzz  : build the fuzz harnesses with clang and run each for a bounded time
+# make package : build the Debian package (build/burnwell_VERSION_ARCH.deb)
 
 BUILD     ?= build
 JOBS      ?= 2
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz package clean
 
 all: build
 
@@ -36,6 +37,9 @@ bench: deps
 
 fuzz: deps
 	@bash tools/run-fuzz.sh
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan build-tsan build-fuzz

@@ -37,8 +37,24 @@ std::optional<std::string> UserConfigDirectory(const ProgramDirProbe& probe) {
     return std::nullopt;
 }
 
-ProgramPaths ResolveProgramPaths(const std::string& executableDir, const ProgramDirProbe& probe) {
+std::string InstalledDataDirectory(const std::string& executableDir) {
+    return WithTrailingSlash(executableDir) + BW_DATA_FROM_BIN + "/";
+}
+
+ProgramPaths ResolveProgramPaths(const std::string& executableDir, const ProgramDirProbe& probe,
+                                 const std::string& dataDir) {
     const std::string exeDir = WithTrailingSlash(executableDir);
+    const bool installed = !dataDir.empty() && !probe.fileExists(exeDir + kChipFileName) &&
+                           probe.fileExists(WithTrailingSlash(dataDir) + kChipFileName);
+    if (installed) {
+        const std::string data = WithTrailingSlash(dataDir);
+        const auto configDir = UserConfigDirectory(probe);
+        // Without a home there is no place of the user's: writes fail and say so, rather than
+        // land in the installation.
+        if (!configDir) return {data, data};
+        const bool ownChipFile = probe.fileExists(*configDir + kChipFileName);
+        return {ownChipFile ? *configDir : data, *configDir};
+    }
     if (probe.isWritableDir(exeDir)) return {exeDir, exeDir};
     const auto configDir = UserConfigDirectory(probe);
     // Nowhere better to go: stay beside the executable and let the writes report their failure.
@@ -57,7 +73,8 @@ ProgramPaths SystemProgramPaths(const std::string& executableDir) {
             return std::string(value);
         },
     };
-    ProgramPaths paths = ResolveProgramPaths(executableDir, probe);
+    ProgramPaths paths =
+        ResolveProgramPaths(executableDir, probe, InstalledDataDirectory(executableDir));
     if (paths.WriteDir != WithTrailingSlash(executableDir)) {
         std::error_code ec; // a failure shows when the first file is written
         std::filesystem::create_directories(paths.WriteDir, ec);

@@ -30,10 +30,18 @@ struct ProgramDirProbe {
 // variable holds an absolute path, else $HOME/.config/burnwell/; nullopt when neither is known.
 std::optional<std::string> UserConfigDirectory(const ProgramDirProbe& probe);
 
+// Where an installed program keeps its read-only files (the starter chipinfo.cid, the help):
+// share/burnwell/ beside the bin/ directory of the executable, with a trailing '/'.
+std::string InstalledDataDirectory(const std::string& executableDir);
+
 // Everything happens beside the executable while that directory is writable. Otherwise files are
 // written to the configuration directory, and chipinfo.cid is read from there once a copy exists
 // there (the chip list editor writes one), else still from beside the executable.
-ProgramPaths ResolveProgramPaths(const std::string& executableDir, const ProgramDirProbe& probe);
+// An installed program (no chipinfo.cid beside the executable, the starter file in `dataDir`)
+// never writes into its installation, whoever runs it: it writes to the configuration directory
+// and reads chipinfo.cid from there once a copy exists, else from `dataDir`.
+ProgramPaths ResolveProgramPaths(const std::string& executableDir, const ProgramDirProbe& probe,
+                                 const std::string& dataDir = {});
 
 // ResolveProgramPaths on this system; creates the configuration directory when it is chosen and
 // missing, so that the first write succeeds.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_dir.h"
 #include "common/prompter.h"
 
 namespace bw::cli {
@@ -53,6 +54,7 @@ std::string MessageForTerminal(const std::string& text);
 struct CliContext {
     CliOptions options;
     std::string programDir; // resolved, with a trailing '/'
+    ProgramPaths paths;     // where chipinfo.cid is read and pro.dat is read and written
     Prompter& prompter;
     std::ostream& out;
     std::ostream& err;

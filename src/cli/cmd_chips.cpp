@@ -16,7 +16,7 @@ namespace {
 // --model, else the model pro.dat holds (1 when it holds none).
 int ProgrammerModel(const CliContext& ctx) {
     if (ctx.options.model >= 0) return ctx.options.model;
-    return LoadSettingsFile(ctx.programDir + kSettingsFileName, Settings{})
+    return LoadSettingsFile(ctx.paths.WriteDir + kSettingsFileName, Settings{})
         .settings.ProgrammerModel;
 }
 
@@ -74,7 +74,7 @@ void PrintChipRecord(std::ostream& out, const ChipRecord& r, const FuseOptionLis
 
 int RunChips(CliContext& ctx) {
     ChipSelection chips;
-    if (!chips.CheckAndLoadChipData(ctx.programDir, ProgrammerModel(ctx), ctx.prompter))
+    if (!chips.CheckAndLoadChipData(ctx.paths.ReadDir, ProgrammerModel(ctx), ctx.prompter))
         return kExitFailed;
     for (const std::string& name : chips.ChipSelectItems())
         ctx.out << name << '\n';
@@ -88,7 +88,7 @@ int RunChip(CliContext& ctx) {
         return kExitUsage;
     }
     ChipSelection chips;
-    if (!chips.CheckAndLoadChipData(ctx.programDir, ProgrammerModel(ctx), ctx.prompter))
+    if (!chips.CheckAndLoadChipData(ctx.paths.ReadDir, ProgrammerModel(ctx), ctx.prompter))
         return kExitFailed;
     // As a chip named on the command line is found.
     const int index = FindChipCBText(chips.ChipSelectItems(), UpperCase(given));

@@ -51,13 +51,13 @@ class ArgumentDialogs : public FileDialogs {
 
 int ProgrammerModel(const CliContext& ctx) {
     if (ctx.options.model >= 0) return ctx.options.model;
-    const SettingsLoad load = LoadSettingsFile(ctx.programDir + kSettingsFileName, Settings{});
+    const SettingsLoad load = LoadSettingsFile(ctx.paths.WriteDir + kSettingsFileName, Settings{});
     return load.source == SettingsSource::Read ? load.settings.ProgrammerModel : 1;
 }
 
 // The chip --chip names, selected; false (message shown) when there is none.
 bool SelectCliChip(CliContext& ctx, ChipSelection& chips) {
-    if (!chips.CheckAndLoadChipData(ctx.programDir, ProgrammerModel(ctx), ctx.prompter))
+    if (!chips.CheckAndLoadChipData(ctx.paths.ReadDir, ProgrammerModel(ctx), ctx.prompter))
         return false;
     const int index =
         FindChipCBText(chips.ChipSelectItems(), CommandLineChipName(ctx.options.chip));

@@ -8,10 +8,6 @@
 
 #include "app/chip_restore.h"
 #include "cli/json_text.h"
-#include "common/text_file.h"
-#include "serial/port_map.h"
-#include "serial/sim_transport.h"
-#include "serial/transport_factory.h"
 
 namespace bw::cli {
 
@@ -40,27 +36,16 @@ std::unique_ptr<Prompter> MakeJsonPrompter(const CliContext& ctx) {
                                           ctx.options.answers == AnswerPolicy::AlwaysNo, ctx.out);
 }
 
-ProgramPaths PathsFor(const CliContext& ctx) {
-    // An explicit --dir is used as it is; the executable's directory falls back to the user's
-    // configuration directory when it cannot be written.
-    if (!ctx.options.dir.empty()) return ProgramPaths{ctx.programDir, ctx.programDir};
-    return SystemProgramPaths(ctx.programDir);
-}
+ProgramPaths PathsFor(const CliContext& ctx) { return ctx.paths; }
 } // namespace
 
 DeviceSession::DeviceSession(CliContext& ctx)
     : ctx_(ctx), jsonPrompter_(MakeJsonPrompter(ctx)),
       prompter_(jsonPrompter_ ? *jsonPrompter_ : ctx.prompter, [this] { SettleAfterBox(); }),
       view_(ctx.options.json, ctx.out, ctx.err) {
-    serial_ = std::make_unique<TSerial>(&prompter_);
-    serial_->SetTransportFactory([this](int port) { return MakeTransport(port); });
-    port_ = std::make_unique<SerialLinkPort>(*serial_);
-    model_ =
-        std::make_unique<ProjModel>(PathsFor(ctx), prompter_, static_cast<FileDialogs&>(*this),
-                                    static_cast<LinkDialogs&>(*this), *port_, scheduler_, view_);
-    port_->setDataHandler([this](const std::uint8_t* data, std::size_t size) {
-        model_->Link().Serial1RxData(data, size);
-    });
+    runtime_ = std::make_unique<RuntimeSession>(
+        PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
+                                static_cast<LinkDialogs&>(*this), view_});
 }
 
 DeviceSession::~DeviceSession() {
@@ -70,7 +55,7 @@ DeviceSession::~DeviceSession() {
 std::optional<int> DeviceSession::Prepare(bool chipRequired,
                                           const std::vector<std::string>& files) {
     const CliOptions& o = ctx_.options;
-    Settings settings = model_->LoadSettings();
+    Settings settings = Model().LoadSettings();
     if (o.model >= 0) settings.ProgrammerModel = o.model;
     if (o.icsp) settings.ICSPMode1 = true;
     if (o.ignoreBlankCheck) settings.IgnoreBlankCheck1 = true;
@@ -81,78 +66,44 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
     // A file given on the command line is what the command works on: no reload of other files.
     settings.AutoUpdateFiles1 = false;
     if (settings.ProgrammerModel < 0 || settings.ProgrammerModel > 5) settings.ProgrammerModel = 1;
-    model_->ApplySettings(settings);
-    model_->SetIgnoreBlankCheck(settings.IgnoreBlankCheck1);
-    if (!model_->LoadChipList()) return kExitFailed;
+    Model().ApplySettings(settings);
+    Model().SetIgnoreBlankCheck(settings.IgnoreBlankCheck1);
+    if (!Model().LoadChipList()) return kExitFailed;
     if (chipRequired) {
         if (o.chip.empty()) {
             ctx_.err << "burnwell-cli: this command needs --chip NAME\n";
             return kExitUsage;
         }
         chipName_ = o.chip;
-        if (model_->SelectChipByName(chipName_) < 0) {
+        if (Model().SelectChipByName(chipName_) < 0) {
             ShowMessage(prompter_, MsgKind::Error,
                         "Chip " + CommandLineChipName(chipName_) + " is not in the chip list");
             return kExitFailed;
         }
-        if (o.icsp) model_->SetICSPMode(true);
+        if (o.icsp) Model().SetICSPMode(true);
     }
     files_ = files;
-    if (!model_->LoadFiles(files_)) return kExitFailed;
+    if (!Model().LoadFiles(files_)) return kExitFailed;
     return std::nullopt;
 }
 
-std::unique_ptr<SerialTransport> DeviceSession::MakeTransport(int port) {
-    PortAddress address;
-    if (address_) {
-        address = *address_;
-    } else {
-        address = ResolvePort(port, LoadPortsConf(model_->Paths().ReadDir), ListSerialDevices());
-    }
-    if (address.kind != PortAddress::Kind::Sim) {
-        standIn_ = nullptr;
-        return CreateTransport(address);
-    }
-    // The built-in stand-in answers as the selected board model with the selected chip in its
-    // socket, and keeps that chip from one run to the next in a file beside the settings.
-    const ChipRecord* chip = model_->Chips().IsChipSelected() ? &model_->Chips().Chip() : nullptr;
-    sim::BoardOptions options =
-        chip ? sim::BoardOptions::ForRecord(*chip, model_->Link().ProgrammerModel())
-             : sim::BoardOptions{};
-    options.boardType = model_->Link().ProgrammerModel();
-    options.positiveReset = model_->Link().Screen().Positive1Checked;
-    // In the auto program loop the chip leaves the socket and a new one arrives by itself.
-    options.autoChipPolls = 5;
-    auto transport = std::make_unique<SimTransport>(options);
-    standIn_ = &transport->board();
-    const std::string file = StandInFile();
-    if (!file.empty() && FileExists(file)) standIn_->loadHex(file);
-    return transport;
-}
-
-std::string DeviceSession::StandInFile() const {
-    if (!model_->Chips().IsChipSelected()) return {};
-    return model_->Paths().WriteDir + "standin-" + model_->Chips().Chip().Name + ".hex";
-}
-
 std::optional<int> DeviceSession::Connect() {
-    int number = model_->Link().PortNumber();
+    int number = Model().Link().PortNumber();
     if (!ctx_.options.port.empty()) {
-        PortChoice choice;
         std::string error;
-        if (!ParsePortArgument(ctx_.options.port, choice, &error)) {
+        const std::optional<int> chosen = runtime_->UsePortArgument(ctx_.options.port, &error);
+        if (!chosen) {
             ctx_.err << "burnwell-cli: " << error << '\n';
             return kExitUsage;
         }
-        if (choice.address) {
-            address_ = choice.address;
-            number = 1; // the address stands for the port; the number only has to be valid
-        } else {
-            number = choice.number;
-        }
+        number = *chosen;
     }
-    if (!model_->Link().ActivateSerialPort(number)) return kExitFailed;
-    model_->Link().ResetProgrammer();
+    bool opened = false;
+    runtime_->Run([&] {
+        opened = Model().Link().ActivateSerialPort(number);
+        if (opened) Model().Link().ResetProgrammer();
+    });
+    if (!opened) return kExitFailed;
     auto finished = WaitFinished();
     view_.EndLine();
     if (!finished) return kExitNoAnswer;
@@ -164,18 +115,18 @@ std::optional<int> DeviceSession::Connect() {
 // A board of another model makes the program switch models, which reloads the chip list and
 // clears the code memory; the command then goes on with the same chip and files.
 bool DeviceSession::ReselectAfterModelSwitch() {
-    if (chipName_.empty() || model_->ChipSelected()) return true;
-    if (model_->SelectChipByName(chipName_) < 0) {
+    if (chipName_.empty() || Model().ChipSelected()) return true;
+    if (Model().SelectChipByName(chipName_) < 0) {
         ShowMessage(prompter_, MsgKind::Error,
                     "Chip " + CommandLineChipName(chipName_) +
                         " is not in the chip list of this programmer model");
         return false;
     }
-    return model_->LoadFiles(files_);
+    return Model().LoadFiles(files_);
 }
 
 int DeviceSession::Run(const std::function<void()>& command) {
-    command();
+    runtime_->Run(command);
     auto finished = WaitFinished();
     view_.EndLine();
     const LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
@@ -197,30 +148,25 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
     // The link's watchdog ends every exchange the board leaves hanging, so this loop ends.
     while (true) {
         if (auto f = view_.TakeFinished()) return f;
-        if (model_->CloseRequested()) return std::nullopt;
+        if (Model().CloseRequested()) return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 void DeviceSession::SettleAfterBox() {
     using namespace std::chrono;
-    if (!model_ || !port_ || model_->Link().State() == LinkState::Idle) return;
+    if (!runtime_ || Model().Link().State() == LinkState::Idle) return;
     constexpr auto kQuiet = milliseconds(150);
     constexpr auto kLongest = milliseconds(3000);
     const auto start = steady_clock::now();
     // Bytes that arrive meanwhile are held by the link until the box's handler has returned.
     while (steady_clock::now() - start < kLongest &&
-           steady_clock::now() - std::max(port_->LastReceive(), start) < kQuiet)
+           steady_clock::now() - std::max(runtime_->LastReceive(), start) < kQuiet)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void DeviceSession::Close() {
-    if (standIn_) {
-        const std::string file = StandInFile();
-        if (!file.empty()) standIn_->dumpHex(file);
-    }
-    standIn_ = nullptr;
-    if (port_) port_->close();
+    if (runtime_) runtime_->Close();
 }
 
 std::optional<std::string> DeviceSession::open(const std::string&, const std::string&) {

@@ -1,7 +1,8 @@
 #pragma once
-// One run of a device command: the app model with the serial port and the Qt event loop behind
-// it. It prepares the chip and the files, opens the port, resets the board and waits for its
-// announcement as the program does, runs one command of the main window and waits for its end.
+// One run of a device command on the runtime session: it prepares the chip and the files, opens
+// the port, resets the board and waits for its announcement as the program does, runs one command
+// of the main window and waits for its end. What is the command line's own lives here: the
+// answers to the dialogs, the exit statuses and the result line.
 
 #include <functional>
 #include <memory>
@@ -10,12 +11,9 @@
 #include <vector>
 
 #include "app/proj_model.h"
-#include "boardsim/board.h"
 #include "cli/cli_context.h"
 #include "cli/cli_link_view.h"
-#include "runtime/qt_scheduler.h"
-#include "runtime/serial_link_port.h"
-#include "serial/tserial.h"
+#include "runtime/runtime_session.h"
 
 namespace bw::cli {
 
@@ -60,7 +58,7 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     ~DeviceSession() override;
 
     SessionAnswers& Answers() { return answers_; }
-    ProjModel& Model() { return *model_; }
+    ProjModel& Model() { return runtime_->Model(); }
 
     // Settings, chip list, chip (--chip required when chipRequired) and the files (the first
     // loaded, the others merged). An exit status when something failed.
@@ -82,8 +80,6 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
 
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
     void SettleAfterBox();
-    std::unique_ptr<SerialTransport> MakeTransport(int port);
-    std::string StandInFile() const;
     bool ReselectAfterModelSwitch();
 
     CliContext& ctx_;
@@ -92,13 +88,8 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     SessionAnswers answers_;
     std::string chipName_;
     std::vector<std::string> files_;
-    std::unique_ptr<TSerial> serial_;
-    std::unique_ptr<SerialLinkPort> port_;
-    QtScheduler scheduler_;
     CliLinkView view_;
-    std::unique_ptr<ProjModel> model_;
-    sim::Board* standIn_ = nullptr; // the built-in stand-in while the port leads to it
-    std::optional<PortAddress> address_;
+    std::unique_ptr<RuntimeSession> runtime_;
 };
 
 } // namespace bw::cli

@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     CliPrompter prompter(options.answers, std::cerr);
     const std::string dir =
         options.dir.empty() ? bw::ExecutableDirectory() : bw::WithTrailingSlash(options.dir);
-    CliContext ctx{options, dir, prompter, std::cout, std::cerr};
+    // An explicit --dir is used as it is; otherwise beside the executable, or the user's
+    // configuration directory for an installed program or a read-only directory.
+    const bw::ProgramPaths paths =
+        options.dir.empty() ? bw::SystemProgramPaths(dir) : bw::ProgramPaths{dir, dir};
+    CliContext ctx{options, dir, paths, prompter, std::cout, std::cerr};
     return command->run(ctx);
 }

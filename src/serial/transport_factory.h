@@ -1,15 +1,20 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
-#include "boardsim/board.h"
 #include "serial/port_address.h"
 #include "serial/transport.h"
 
 namespace bw {
 
-// The transport that reaches an address (not opened yet); simOptions shape the stand-in board.
+// Builds the transport of the stand-in board; the program plugs it in, the serial layer does not
+// know the board.
+using StandInMaker = std::function<std::unique_ptr<SerialTransport>()>;
+
+// The transport that reaches an address (not opened yet). The stand-in address needs a maker;
+// without one it leads nowhere (nullptr: the port does not open).
 std::unique_ptr<SerialTransport> CreateTransport(const PortAddress& address,
-                                                 const sim::BoardOptions& simOptions = {});
+                                                 const StandInMaker& standIn = {});
 
 } // namespace bw

@@ -33,6 +33,11 @@ std::string TSerial::ErrorText(int code) {
         return "The port is not active";
     case kErrStringTooLong:
         return "String too long for Tx buffer";
+    case EACCES:
+        // The system's bare "Permission denied" leaves a new user stuck: say how to get access.
+        return "Permission denied\rThis user may not open the serial port. Add the user to the "
+               "'dialout' group (sudo usermod -aG dialout $USER), log out and in again, then "
+               "turn the serial port on.";
     default:
         return std::strerror(code);
     }
@@ -133,7 +138,8 @@ std::unique_ptr<SerialTransport> TSerial::MakeTransport(int port) {
     if (factory_) return factory_(port);
     const std::string dir =
         programDir_.empty() ? QCoreApplication::applicationDirPath().toStdString() : programDir_;
-    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()), simOptions_);
+    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()),
+                           standInMaker_);
 }
 
 void TSerial::Open() {

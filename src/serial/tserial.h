@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "boardsim/board.h"
 #include "serial/event_thread.h"
 #include "serial/message_assembler.h"
 #include "serial/port_address.h"
 #include "serial/serial_types.h"
 #include "serial/transport.h"
+#include "serial/transport_factory.h"
 
 namespace bw {
 
@@ -37,8 +37,9 @@ class TSerial : public QObject {
     void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
     // Where ports.conf is looked for by the default factory; empty: the executable's directory.
     void SetProgramDir(std::string dir) { programDir_ = std::move(dir); }
-    // The stand-in board that the default factory builds for a port that leads to "sim".
-    void SetSimBoardOptions(sim::BoardOptions options) { simOptions_ = std::move(options); }
+    // What the default factory builds for a port that leads to "sim"; without it such a port
+    // does not open.
+    void SetStandInMaker(StandInMaker maker) { standInMaker_ = std::move(maker); }
 
     // Properties.
     int Port() const { return port_; }
@@ -117,7 +118,7 @@ class TSerial : public QObject {
     Prompter* prompter_;
     TransportFactory factory_;
     std::string programDir_;
-    sim::BoardOptions simOptions_;
+    StandInMaker standInMaker_;
 
     int port_ = 1;
     LineSettings settings_;

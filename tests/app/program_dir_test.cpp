@@ -69,6 +69,37 @@ TEST(ProgramDir, ConfigDirectoryWhenTheExecutablesIsReadOnly) {
     }
 }
 
+TEST(ProgramDir, AnInstalledProgramNeverWritesIntoItsInstallation) {
+    // Root may write to /usr/bin, so the layout decides, not the permission.
+    const struct {
+        std::set<std::string> writable;
+        std::set<std::string> files;
+        const char* read;
+        const char* write;
+    } cases[] = {
+        {{"/usr/bin/"}, {"/usr/share/burnwell/chipinfo.cid"}, "/usr/share/burnwell/",
+         "/home/u/.config/burnwell/"},
+        {{},
+         {"/usr/share/burnwell/chipinfo.cid", "/home/u/.config/burnwell/chipinfo.cid"},
+         "/home/u/.config/burnwell/",
+         "/home/u/.config/burnwell/"},
+        // A chip file beside the executable is a portable copy: it keeps its own directory.
+        {{"/usr/bin/"},
+         {"/usr/bin/chipinfo.cid", "/usr/share/burnwell/chipinfo.cid"},
+         "/usr/bin/",
+         "/usr/bin/"},
+    };
+    for (const auto& c : cases) {
+        FakeSystem sys;
+        sys.writable = c.writable;
+        sys.files = c.files;
+        sys.env = {{"HOME", "/home/u"}};
+        const ProgramPaths p = ResolveProgramPaths("/usr/bin", sys.probe(), "/usr/share/burnwell");
+        EXPECT_EQ(p.ReadDir, c.read) << c.write;
+        EXPECT_EQ(p.WriteDir, c.write) << c.read;
+    }
+}
+
 TEST(ProgramDir, ExecutableDirectoryEndsWithSlash) {
     const std::string dir = ExecutableDirectory();
     ASSERT_FALSE(dir.empty());

@@ -36,7 +36,8 @@ class CliFiles : public ::testing::Test {
         o.eepromOverride = eepromOverride;
         std::ostringstream out, err;
         CliPrompter prompter(AnswerPolicy::AlwaysNo, err);
-        CliContext ctx{o, std::string(BW_SOURCE_DIR) + "/resources/", prompter, out, err};
+        const std::string dir = std::string(BW_SOURCE_DIR) + "/resources/";
+        CliContext ctx{o, dir, ProgramPaths{dir, dir}, prompter, out, err};
         const Command* c = FindCommand(command);
         EXPECT_NE(c, nullptr);
         const int status = c ? c->run(ctx) : -1;

@@ -11,12 +11,8 @@
 namespace bw::layers {
 namespace {
 
-// Edges the session wiring still takes until it lives in the runtime layer.
-const Exceptions kKnownViolations{
-    {"serial", "boardsim"},
-    {"cli", "serial"},
-    {"cli", "boardsim"},
-};
+// Edges tolerated while a move is under way; empty when the layers hold.
+const Exceptions kKnownViolations{};
 
 std::string Describe(const std::vector<Finding>& findings) {
     std::string text;

@@ -7,27 +7,28 @@
 namespace bw::layers {
 
 const EdgeTable& AllowedEdges() {
-    static const EdgeTable table = [] {
-        const std::set<std::string> model{"common", "chipdb", "codemem", "calib", "link", "app"};
-        std::set<std::string> runtime = model;
-        runtime.insert({"telnet", "serial", "boardsim"});
-        std::set<std::string> views = model;
-        views.insert({"telnet", "runtime"});
-        return EdgeTable{
-            {"common", {}},
-            {"telnet", {"common"}},
-            {"chipdb", {"common"}},
-            {"codemem", {"common", "chipdb"}},
-            {"calib", {"common", "chipdb", "codemem"}},
-            {"link", {"common", "chipdb", "codemem", "calib"}},
-            {"app", {"common", "chipdb", "codemem", "calib", "link"}},
-            {"serial", {"common", "telnet"}},
-            {"boardsim", {"common", "chipdb", "codemem", "telnet"}},
-            {"runtime", runtime},
-            {"cli", views},
-            {"gui", views},
-        };
-    }();
+    static const EdgeTable table{
+        {"common", {}},
+        {"telnet", {"common"}},
+        {"chipdb", {"common"}},
+        {"codemem", {"common", "chipdb"}},
+        {"calib", {"common", "chipdb", "codemem"}},
+        {"link", {"common", "chipdb", "codemem", "calib"}},
+        {"production", {"common", "chipdb", "codemem", "calib", "link"}},
+        {"app", {"common", "chipdb", "codemem", "calib", "link", "production"}},
+        {"serial", {"common", "telnet"}},
+        {"boardsim", {"common", "chipdb", "codemem", "telnet"}},
+        {"runtime",
+         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "telnet", "serial",
+          "boardsim"}},
+        // The views reach the port and the stand-in only through the runtime.
+        {"cli",
+         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "telnet",
+          "runtime"}},
+        {"gui",
+         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "telnet",
+          "runtime"}},
+    };
     return table;
 }
 

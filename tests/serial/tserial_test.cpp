@@ -203,6 +203,16 @@ TEST_F(TSerialFake, FailedOpenReportsTheSystemErrorAndStaysClosed) {
     EXPECT_EQ(prompter.shown[0], TSerial::ErrorText(ENOENT));
 }
 
+TEST_F(TSerialFake, APortRefusedForLackOfPermissionSaysHowToGetAccess) {
+    openError = EACCES;
+    serial.SetNotifyErrors(neDialog);
+    serial.SetActive(true);
+    EXPECT_FALSE(serial.Active());
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].rfind("Permission denied\r", 0), 0u) << prompter.shown[0];
+    EXPECT_NE(prompter.shown[0].find("'dialout' group"), std::string::npos) << prompter.shown[0];
+}
+
 TEST_F(TSerialFake, TheFactoryIsAskedForThePortNumber) {
     serial.SetPort(7);
     open();

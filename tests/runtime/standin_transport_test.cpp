@@ -1,14 +1,14 @@
 // TSerial on the stand-in board inside the program: each chunk the board sends is one receive
 // wake-up on the event loop, and DTR is the board's reset line.
 
-#include "serial/sim_transport.h"
+#include "runtime/standin_transport.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "serial/serial_test_support.h"
 #include "serial/tserial.h"
-#include "serial_test_support.h"
 
 namespace bw {
 namespace {
@@ -29,7 +29,7 @@ class TSerialSim : public testing::Test {
     }
     void useSim(sim::BoardOptions options) {
         serial.SetTransportFactory(
-            [options](int) { return std::make_unique<SimTransport>(options); });
+            [options](int) { return std::make_unique<StandInTransport>(options); });
     }
     void open() {
         serial.SetActive(true);
@@ -55,7 +55,7 @@ TEST_F(TSerialSim, PortsConfLeadsToTheBoardWhichAnnouncesAfterItsReset) {
     serial.SetProgramDir(tmpl);
     sim::BoardOptions options;
     options.boardType = sim::kCedar;
-    serial.SetSimBoardOptions(options);
+    serial.SetStandInMaker([options] { return std::make_unique<StandInTransport>(options); });
     serial.SetPort(4);
     open();
     std::filesystem::remove_all(tmpl);

@@ -13,10 +13,14 @@
 
 namespace bw {
 
-class SimTransport : public SerialTransport {
+class StandInTransport : public SerialTransport {
   public:
-    explicit SimTransport(sim::BoardOptions options = {});
-    ~SimTransport() override;
+    explicit StandInTransport(sim::BoardOptions options = {});
+    ~StandInTransport() override;
+
+    // Called once, when the port closes or the transport goes: the last look at the board (the
+    // program keeps its chip from there).
+    void setOnClose(std::function<void(sim::Board&)> onClose) { onClose_ = std::move(onClose); }
 
     int open(const LineSettings& settings) override;
     void close() override;
@@ -40,7 +44,10 @@ class SimTransport : public SerialTransport {
     void arrive();
     void updateSocketPolling();
 
+    void notifyClose();
+
     sim::Board board_;
+    std::function<void(sim::Board&)> onClose_;
     QObject context_; // posted arrivals die with the transport
     QTimer socketPoll_;
     bool open_ = false;

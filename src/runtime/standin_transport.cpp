@@ -1,10 +1,10 @@
-#include "serial/sim_transport.h"
+#include "runtime/standin_transport.h"
 
 #include <cerrno>
 
 namespace bw {
 
-SimTransport::SimTransport(sim::BoardOptions options) : board_(std::move(options)) {
+StandInTransport::StandInTransport(sim::BoardOptions options) : board_(std::move(options)) {
     board_.setSink([this](const std::uint8_t* data, std::size_t size) { boardSent(data, size); });
     socketPoll_.setInterval(kSocketPollMs);
     QObject::connect(&socketPoll_, &QTimer::timeout, &context_, [this] {
@@ -13,33 +13,42 @@ SimTransport::SimTransport(sim::BoardOptions options) : board_(std::move(options
     });
 }
 
-SimTransport::~SimTransport() {
+StandInTransport::~StandInTransport() {
+    notifyClose();
     board_.setSink(nullptr);
 }
 
-int SimTransport::open(const LineSettings& /*settings*/) {
+void StandInTransport::notifyClose() {
+    if (!onClose_) return;
+    auto onClose = std::move(onClose_);
+    onClose_ = nullptr;
+    onClose(board_);
+}
+
+int StandInTransport::open(const LineSettings& /*settings*/) {
     open_ = true;
     return 0;
 }
 
-void SimTransport::close() {
+void StandInTransport::close() {
+    notifyClose();
     open_ = false;
     socketPoll_.stop();
     inFlight_.clear();
     rxQueue_.clear();
 }
 
-void SimTransport::setEventSink(std::function<void(const PortEvents&)> sink) {
+void StandInTransport::setEventSink(std::function<void(const PortEvents&)> sink) {
     sink_ = std::move(sink);
 }
 
-void SimTransport::boardSent(const std::uint8_t* data, std::size_t size) {
+void StandInTransport::boardSent(const std::uint8_t* data, std::size_t size) {
     if (!open_ || size == 0) return;
     inFlight_.emplace_back(data, data + size);
     scheduleArrival();
 }
 
-void SimTransport::scheduleArrival() {
+void StandInTransport::scheduleArrival() {
     if (arrivalPosted_ || inFlight_.empty()) return;
     arrivalPosted_ = true;
     // Queued behind the receive event of the chunk before, so each chunk is its own wake-up.
@@ -47,7 +56,7 @@ void SimTransport::scheduleArrival() {
         &context_, [this] { arrive(); }, Qt::QueuedConnection);
 }
 
-void SimTransport::arrive() {
+void StandInTransport::arrive() {
     arrivalPosted_ = false;
     if (!open_ || inFlight_.empty()) return;
     const std::vector<std::uint8_t> chunk = std::move(inFlight_.front());
@@ -61,14 +70,15 @@ void SimTransport::arrive() {
     scheduleArrival();
 }
 
-int SimTransport::write(const std::uint8_t* data, std::size_t size, std::uint32_t /*timeoutMs*/) {
+int StandInTransport::write(const std::uint8_t* data, std::size_t size,
+                            std::uint32_t /*timeoutMs*/) {
     if (!open_) return EBADF;
     board_.hostBytes(data, size);
     updateSocketPolling();
     return 0;
 }
 
-int SimTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
+int StandInTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
     *got = 0;
     if (!open_) return EBADF;
     while (*got < max && !rxQueue_.empty()) {
@@ -78,7 +88,7 @@ int SimTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
     return 0;
 }
 
-int SimTransport::setLine(ModemLine line, bool on) {
+int StandInTransport::setLine(ModemLine line, bool on) {
     if (!open_) return EBADF;
     switch (line) {
     case ModemLine::Rts:
@@ -92,7 +102,7 @@ int SimTransport::setLine(ModemLine line, bool on) {
     return 0;
 }
 
-int SimTransport::purge(bool rx, bool /*tx*/) {
+int StandInTransport::purge(bool rx, bool /*tx*/) {
     if (rx) {
         rxQueue_.clear();
         inFlight_.clear();
@@ -100,17 +110,17 @@ int SimTransport::purge(bool rx, bool /*tx*/) {
     return 0;
 }
 
-int SimTransport::rxWaiting(int* count) {
+int StandInTransport::rxWaiting(int* count) {
     *count = static_cast<int>(rxQueue_.size());
     return open_ ? 0 : EBADF;
 }
 
-int SimTransport::txWaiting(int* count) {
+int StandInTransport::txWaiting(int* count) {
     *count = 0; // the board takes every byte at once
     return open_ ? 0 : EBADF;
 }
 
-void SimTransport::updateSocketPolling() {
+void StandInTransport::updateSocketPolling() {
     // The timer runs only while the board waits on its socket: an idle board costs nothing.
     const bool waiting = open_ && board_.waitingForChip();
     if (waiting && !socketPoll_.isActive()) socketPoll_.start();

@@ -1,0 +1,97 @@
+#include "runtime/runtime_session.h"
+
+#include "common/text_file.h"
+#include "runtime/standin_transport.h"
+#include "serial/port_map.h"
+#include "serial/transport_factory.h"
+
+namespace bw {
+
+RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
+    : frontEnd_(frontEnd), scheduler_(timers_, gate_), serial_(&frontEnd.prompter), port_(serial_) {
+    serial_.SetTransportFactory([this](int port) { return MakeTransport(port); });
+    model_ =
+        std::make_unique<ProjModel>(std::move(paths), frontEnd_.prompter, frontEnd_.fileDialogs,
+                                    frontEnd_.linkDialogs, port_, scheduler_, frontEnd_.view);
+    gate_.SetReceiver([this](const std::uint8_t* data, std::size_t size) {
+        model_->Link().Serial1RxData(data, size);
+    });
+    port_.setDataHandler(
+        [this](const std::uint8_t* data, std::size_t size) { gate_.Receive(data, size); });
+}
+
+RuntimeSession::~RuntimeSession() {
+    Close();
+    port_.setDataHandler(nullptr);
+}
+
+void RuntimeSession::Run(const std::function<void()>& command) {
+    gate_.Enter(command);
+}
+
+sim::Board* RuntimeSession::StandIn() {
+    return serial_.Active() ? standIn_ : nullptr;
+}
+
+PortAddress RuntimeSession::AddressOf(int port) const {
+    if (fixedAddress_) return *fixedAddress_;
+    return ResolvePort(port, LoadPortsConf(model_->Paths().ReadDir), ListSerialDevices());
+}
+
+std::string RuntimeSession::PortName() const {
+    const int number = model_->Link().PortNumber();
+    const PortAddress address =
+        serial_.Active() && openedAddress_ ? *openedAddress_ : AddressOf(number);
+    const std::string name = FormatPortAddress(address);
+    // A number beyond the devices present leads nowhere; the number is all there is to name.
+    return name.empty() ? "COM" + std::to_string(number) : name;
+}
+
+std::optional<int> RuntimeSession::UsePortArgument(std::string_view text, std::string* error) {
+    PortChoice choice;
+    if (!ParsePortArgument(text, choice, error)) return std::nullopt;
+    if (!choice.address) return choice.number;
+    fixedAddress_ = choice.address;
+    return 1; // the address stands for the port; the number only has to be valid
+}
+
+std::unique_ptr<SerialTransport> RuntimeSession::MakeTransport(int port) {
+    const PortAddress address = AddressOf(port);
+    openedAddress_ = address;
+    return CreateTransport(address, [this] { return MakeStandIn(); });
+}
+
+std::unique_ptr<SerialTransport> RuntimeSession::MakeStandIn() {
+    // The built-in stand-in answers as the selected board model with the selected chip in its
+    // socket, and keeps that chip from one run to the next in a file beside the settings.
+    const ChipRecord* chip = model_->Chips().IsChipSelected() ? &model_->Chips().Chip() : nullptr;
+    sim::BoardOptions options =
+        chip ? sim::BoardOptions::ForRecord(*chip, model_->Link().ProgrammerModel())
+             : sim::BoardOptions{};
+    options.boardType = model_->Link().ProgrammerModel();
+    options.positiveReset = model_->Link().Screen().Positive1Checked;
+    // In the auto program loop the chip leaves the socket and a new one arrives by itself.
+    options.autoChipPolls = 5;
+    options.faults = standInFaults_;
+    auto transport = std::make_unique<StandInTransport>(options);
+    const std::string file = StandInFile();
+    if (!file.empty() && FileExists(file)) transport->board().loadHex(file);
+    // Saved under the chip it was made for, whatever is selected when the port closes.
+    transport->setOnClose([this, file](sim::Board& board) {
+        if (!file.empty()) board.dumpHex(file);
+        if (standIn_ == &board) standIn_ = nullptr;
+    });
+    standIn_ = &transport->board();
+    return transport;
+}
+
+std::string RuntimeSession::StandInFile() const {
+    if (!model_->Chips().IsChipSelected()) return {};
+    return model_->Paths().WriteDir + "standin-" + model_->Chips().Chip().Name + ".hex";
+}
+
+void RuntimeSession::Close() {
+    port_.close();
+}
+
+} // namespace bw
