@@ -81,6 +81,8 @@ void ReadAndApply(const std::vector<std::string>& lines, const Setup& s, bool me
     if (!file) {
         BW_FUZZ_CHECK(prompter.shown > 0); // a refusal is always explained
         BW_FUZZ_CHECK(m.ROM == before.ROM && m.EEPROM == before.EEPROM);
+        BW_FUZZ_CHECK(m.IdText == before.IdText && m.Fuse == before.Fuse);
+        BW_FUZZ_CHECK(m.FileIdText == before.FileIdText && m.FileFuse == before.FileFuse);
         return;
     }
     BW_FUZZ_CHECK(file->ROM.size() == static_cast<std::size_t>(s.chip.ROMsize));
@@ -96,11 +98,10 @@ void ReadAndApply(const std::vector<std::string>& lines, const Setup& s, bool me
     }
 }
 
-// Whether the chip's form has room for its ROM: 16-bit byte addresses end at 0xFFFF (one upper
-// address record before the ROM), 14-bit ROM ends below the ID at 0x4000, 12-bit ROM below the
-// fuse word at 0x1FFE.
+// Whether the chip's form has room for its ROM: 16-bit ROM goes under as many upper addresses as
+// it needs, 14-bit ROM ends below the ID at 0x4000, 12-bit ROM below the fuse word at 0x1FFE.
 bool FormHoldsChip(const ChipRecord& chip) {
-    if (chip.WordMask == 0xFFFF) return chip.ROMsize <= 0x8000;
+    if (chip.WordMask == 0xFFFF) return true;
     if (chip.WordMask == 0x3FFF) return chip.ROMsize <= 0x2000;
     return chip.ROMsize <= 0x800;
 }

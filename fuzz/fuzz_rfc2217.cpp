@@ -1,15 +1,16 @@
-// The RFC 2217 client's input: a server on loopback agrees to the COM-PORT option and then sends
-// arbitrary bytes. The client must hand on exactly the user data the stream carries, answer only
-// with well-formed negotiations, and report the hang-up.
+// The RFC 2217 client's input: a server that agrees to the COM-PORT option and then sends
+// arbitrary bytes and hangs up. The client must hand on exactly the user data the stream carries,
+// tell that data in a wake-up before the hang-up, answer only with well-formed negotiations, and
+// report the hang-up.
+//
+// The server is the other end of a socket pair, written to before the client reads, so every run
+// sees the same bytes in the same reads: nothing waits on a clock.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -21,62 +22,36 @@ namespace {
 using namespace bw;
 using namespace bw::telnet;
 
-// One listening socket for the whole run.
-class Listener {
+// A client whose connection is one end of a socket pair; the rig keeps the other end.
+class PairedClient : public Rfc2217Transport {
   public:
-    Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        BW_FUZZ_CHECK(::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
-        BW_FUZZ_CHECK(::listen(fd_, 4) == 0);
-        socklen_t len = sizeof a;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+    explicit PairedClient(int clientEnd) : Rfc2217Transport("paired", 0), clientEnd_(clientEnd) {}
+
+  protected:
+    int connectToServer(std::uint32_t, int* fd) override {
+        *fd = clientEnd_;
+        return 0;
     }
-    ~Listener() { ::close(fd_); }
-    int fd() const { return fd_; }
-    int port() const { return port_; }
 
   private:
-    int fd_ = -1;
-    int port_ = 0;
+    int clientEnd_;
 };
 
-// The server's side of one session: agree, wait until the client has set the line up (its last
-// setup command is SET-LINESTATE-MASK), send the input, stop sending, and take all the client
-// says until it closes.
-Bytes Serve(int listenFd, const Bytes& stream) {
-    const int fd = ::accept(listenFd, nullptr, nullptr);
-    if (fd < 0) return {};
-    const Bytes agree = Negotiation(kDO, kOptComPort);
-    ::send(fd, agree.data(), agree.size(), MSG_NOSIGNAL);
-    Bytes fromClient;
-    Decoder decoder;
-    std::vector<Item> items;
-    bool setUp = false;
+void SendAll(int fd, const Bytes& bytes) {
+    if (bytes.empty()) return;
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    BW_FUZZ_CHECK(n == static_cast<ssize_t>(bytes.size()));
+}
+
+Bytes ReceiveAll(int fd) {
+    Bytes all;
     std::uint8_t buf[4096];
     for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n <= 0) break;
-        fromClient.insert(fromClient.end(), buf, buf + n);
-        if (setUp) continue;
-        decoder.feed(buf, static_cast<std::size_t>(n), items);
-        for (const Item& item : items)
-            if (item.kind == Item::Kind::Subnegotiation && item.option == kOptComPort &&
-                !item.bytes.empty() &&
-                item.bytes[0] == static_cast<std::uint8_t>(ComPortCmd::SetLinestateMask))
-                setUp = true;
-        if (setUp) {
-            ::send(fd, stream.data(), stream.size(), MSG_NOSIGNAL);
-            ::shutdown(fd, SHUT_WR);
-        }
+        all.insert(all.end(), buf, buf + n);
     }
-    ::close(fd);
-    return fromClient;
+    return all;
 }
 
 Bytes DataOf(const Bytes& stream) {
@@ -90,50 +65,76 @@ Bytes DataOf(const Bytes& stream) {
     return data;
 }
 
+// One wake-up of the event thread: what the client reports, and the data it hands on.
+PortEvents Wake(Rfc2217Transport& client, Bytes& received) {
+    const PortEvents ev = client.service(POLLIN);
+    std::uint8_t buf[4096];
+    std::size_t got = 0;
+    std::size_t taken = 0;
+    do {
+        BW_FUZZ_CHECK(client.read(buf, sizeof buf, &got) == 0);
+        received.insert(received.end(), buf, buf + got);
+        taken += got;
+    } while (got > 0);
+    // Data is told in the wake-up that queued it, never together with an error.
+    BW_FUZZ_CHECK(ev.rxChar == (taken > 0));
+    BW_FUZZ_CHECK(!(ev.rxChar && ev.error != 0));
+    return ev;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size) {
-    static Listener listener;
     const Bytes stream(input, input + size);
-    Bytes fromClient;
-    std::thread server([&] { fromClient = Serve(listener.fd(), stream); });
+    int ends[2];
+    BW_FUZZ_CHECK(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) == 0);
+    const int server = ends[1];
+    SendAll(server, Negotiation(kDO, kOptComPort));
 
     Bytes received;
     {
-        Rfc2217Transport client("127.0.0.1", listener.port());
+        PairedClient client(ends[0]); // the client owns its end from here on
         LineSettings settings;
         settings.baudrate = 19200;
         settings.dataBits = d8bit;
-        settings.timeoutMs = 2000;
-        const int opened = client.open(settings);
-        BW_FUZZ_CHECK(opened == 0);
-        {
-            for (int rounds = 0; rounds < 10000; ++rounds) {
-                pollfd p{client.eventFd(), POLLIN, 0};
-                if (::poll(&p, 1, 2000) <= 0) break;
-                const PortEvents ev = client.service(POLLIN);
-                std::uint8_t buf[4096];
-                std::size_t got = 0;
-                do {
-                    BW_FUZZ_CHECK(client.read(buf, sizeof buf, &got) == 0);
-                    received.insert(received.end(), buf, buf + got);
-                } while (got > 0);
-                if (ev.error != 0) break;
-            }
-            // The client passes on exactly the data the stream carries.
-            BW_FUZZ_CHECK(received == DataOf(stream));
+        BW_FUZZ_CHECK(client.open(settings) == 0);
+        BW_FUZZ_CHECK(client.serviceTimeoutMs() == -1);
+
+        // The stream in two parts: one the client reads while the line is up, one that ends with
+        // the hang-up, so the end of stream may come alone or right behind data.
+        const std::size_t half = stream.size() / 2;
+        SendAll(server, Bytes(stream.begin(), stream.begin() + static_cast<long>(half)));
+        PortEvents ev = Wake(client, received);
+        BW_FUZZ_CHECK(ev.error == 0);
+        SendAll(server, Bytes(stream.begin() + static_cast<long>(half), stream.end()));
+        ::shutdown(server, SHUT_WR);
+        ev = Wake(client, received);
+        if (ev.error == 0) {
+            // Data came right before the hang-up: the hang-up follows at once, in the next wake-up.
+            BW_FUZZ_CHECK(ev.rxChar);
+            BW_FUZZ_CHECK(client.serviceTimeoutMs() == 0);
+            ev = Wake(client, received);
         }
+        BW_FUZZ_CHECK(ev.error != 0);
+        // The client passes on exactly the data the stream carries.
+        BW_FUZZ_CHECK(received == DataOf(stream));
     }
-    server.join();
 
     // Everything the client said decodes as negotiations and COM-PORT commands; no data.
+    const Bytes fromClient = ReceiveAll(server);
+    ::close(server);
     Decoder d;
     std::vector<Item> items;
     d.feed(fromClient.data(), fromClient.size(), items);
+    bool setUp = false;
     for (const Item& item : items) {
         BW_FUZZ_CHECK(item.kind == Item::Kind::Negotiation ||
                       item.kind == Item::Kind::Subnegotiation);
-        if (item.kind == Item::Kind::Subnegotiation) BW_FUZZ_CHECK(item.option == kOptComPort);
+        if (item.kind != Item::Kind::Subnegotiation) continue;
+        BW_FUZZ_CHECK(item.option == kOptComPort);
+        setUp = setUp || (!item.bytes.empty() &&
+                          item.bytes[0] == static_cast<std::uint8_t>(ComPortCmd::SetLinestateMask));
     }
+    BW_FUZZ_CHECK(setUp);
     return 0;
 }

@@ -48,7 +48,11 @@ class BitPrompter : public Prompter {
 class ScratchDir {
   public:
     ScratchDir() {
-        path_ = std::filesystem::temp_directory_path() / ("bw_fuzz_" + std::to_string(::getpid()));
+        // The process number at a fixed width: a path of another length would take other paths
+        // through the code, and the fuzzer would then not find the same things on every run.
+        char name[32];
+        std::snprintf(name, sizeof name, "bw_fuzz_%010d", static_cast<int>(::getpid()));
+        path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::create_directories(path_);
     }
     ~ScratchDir() {

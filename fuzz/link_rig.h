@@ -104,9 +104,14 @@ class CountingView : public LinkView {
         else
             ++commands;
     }
+    void ProgramPressedItself() override {
+        if (trace) std::fprintf(stderr, "  Program pressed by the link\n");
+        ++automaticPresses;
+    }
     bool trace = false;
     int commands = 0;
     int resets = 0;
+    int automaticPresses = 0;
 };
 
 class FuzzHost : public LinkHost {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test stages after the main CTest run: the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang), and the serial-port tests under ThreadSanitizer.
-# Last, every libFuzzer harness for FUZZ_SECONDS (60) each.
+# Last, every libFuzzer harness: its seeds and kept findings, then a bounded exploration from a
+# fixed seed (tools/run-fuzz.sh --ci), so the same commit always gives the same result.
 # BW_SKIP_SANITIZERS=1 skips them all (for a quick local run).
 set -eu
 [ "${BW_SKIP_SANITIZERS:-0}" = 1 ] && { echo "sanitizer stages skipped"; exit 0; }
@@ -26,5 +27,5 @@ if [ -d "$src/tests/serial" ]; then
     "$src/build-tsan/tests/serial_tests"
 fi
 
-echo "== libFuzzer harnesses (${FUZZ_SECONDS:-60} s each)"
-bash "$src/tools/run-fuzz.sh"
+echo "== libFuzzer harnesses (seeds, then ${FUZZ_RUNS:-20000} runs from seed ${FUZZ_SEED:-1})"
+bash "$src/tools/run-fuzz.sh" --ci

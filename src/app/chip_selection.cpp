@@ -53,13 +53,21 @@ bool ChipSelection::OpenChipListEditor(const std::string& programDir, ChipListEd
 
 bool ChipSelection::FinishChipListEdit(const std::string& programDir, int model,
                                        const ChipListEditor& editor, Prompter& prompter) {
+    ProgramPaths paths{programDir, programDir};
+    return FinishChipListEdit(paths, model, editor, prompter);
+}
+
+bool ChipSelection::FinishChipListEdit(ProgramPaths& paths, int model, const ChipListEditor& editor,
+                                       Prompter& prompter) {
     if (!editor.Changed()) return true;
     std::string error;
-    if (!WriteTextLinesAtomic(programDir + "chipinfo.cid", editor.Lines(), &error))
+    if (WriteTextLinesAtomic(paths.WriteDir + "chipinfo.cid", editor.Lines(), &error))
+        paths.ReadDir = paths.WriteDir;
+    else
         ShowMessage(prompter, MsgKind::Error,
                     "chipinfo.cid could not be written, the chip list is unchanged.\r\r" + error);
     ClearChipList();
-    return CheckAndLoadChipData(programDir, model, prompter);
+    return CheckAndLoadChipData(paths.ReadDir, model, prompter);
 }
 
 bool ChipSelection::DevList1Click(const std::string& dir, Prompter& prompter) const {

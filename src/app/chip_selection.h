@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_dir.h"
 #include "chipdb/chip_list_editor.h"
 #include "chipdb/chip_record.h"
 #include "chipdb/fuse_options.h"
@@ -42,6 +43,10 @@ class ChipSelection {
     // the result is the load's (false: the program ends). Unchanged: true, nothing written. A
     // failed write is reported and leaves the old file, which is then loaded again.
     bool FinishChipListEdit(const std::string& programDir, int model, const ChipListEditor& editor,
+                            Prompter& prompter);
+    // The same where the file is read from paths.ReadDir and written to paths.WriteDir: once the
+    // rewritten file is there, it is the one read from then on (paths.ReadDir follows).
+    bool FinishChipListEdit(ProgramPaths& paths, int model, const ChipListEditor& editor,
                             Prompter& prompter);
 
     // Dev List: writes the chip list to dir + "devlist.txt". A failed write is reported.

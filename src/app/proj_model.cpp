@@ -49,8 +49,7 @@ void ProjModel::ApplySettings(const Settings& s) {
     link_->SetProgramVersion(s.ProgrammerModel, false);
     link_->Options().AutoUpdateFiles = s.AutoUpdateFiles1;
     calOptions_.Restore(s.CalInsertStyle);
-    mplabPath_ = s.MplabPath;
-    mplabAuto_ = s.mplabAuto1;
+    mplab_.Restore(s.MplabPath, s.mplabAuto1, FileExists);
     SetICSPMode(s.ICSPMode1);
     SetCaption();
 }
@@ -115,7 +114,7 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     link_->Options().IgnoreBlankCheck = settings.IgnoreBlankCheck1;
     link_->Options().QuickMode = quick && open;
     if (open && !closeRequested_) {
-        if (!link_->Options().QuickMode && mplabAuto_) files_->SetAutoUpdateFiles(true);
+        if (!link_->Options().QuickMode && mplab_.mplabAuto1Checked()) files_->SetAutoUpdateFiles(true);
         link_->Options().AutoUpdateFiles = files_->AutoUpdateFiles1();
         link_->ResetProgrammer();
     }
@@ -138,8 +137,8 @@ Settings ProjModel::CurrentSettings() const {
     s.CalInsertStyle = calOptions_.CalInsertStyle;
     s.EepLineMode = files_->EepLineMode();
     s.ICSPMode1 = chips_.ICSPMode1Checked();
-    s.mplabAuto1 = mplabAuto_;
-    s.MplabPath = mplabPath_;
+    s.mplabAuto1 = mplab_.mplabAuto1Checked();
+    s.MplabPath = mplab_.MplabPath();
     s.Recent = files_->Recent();
     return s;
 }
@@ -245,10 +244,12 @@ void ProjModel::CreateCodeData() {
 void ProjModel::CalibrationReadResult(const std::string& oscal, const std::string& bandgap) {
     oscal_.OscEdit = oscal;
     oscal_.BGedit = bandgap;
+    OscalChanged();
 }
 
 void ProjModel::EnableCalibrationPanel() {
     oscal_.LinkReset();
+    OscalChanged();
 }
 
 std::optional<EraseChoice> ProjModel::EraseDialog() {

@@ -10,13 +10,19 @@
 
 #include "app/chip_selection.h"
 #include "app/command_line.h"
+#include "app/editor_windows.h"
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
+#include "app/mplab_menu.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
 #include "calib/cal_insert_style.h"
 #include "calib/calib_hooks.h"
 #include "calib/oscal_dialog.h"
+#include "chipdb/chip_list_editor.h"
+#include "chipdb/fuse_edit_form.h"
+#include "chipdb/fuse_value_window.h"
+#include "codemem/code_editor.h"
 #include "codemem/code_memory.h"
 #include "common/prompter.h"
 #include "link/link_engine.h"
@@ -68,6 +74,34 @@ class ProjModel : private LinkHost {
     void PreSelectChip(int index);
     bool ChipSelected() const { return chips_.IsChipSelected(); }
 
+    // ---- the editor windows (proj_model_editors.cpp) ----
+    // The front end's windows; nullptr (the default) shows none.
+    void SetEditorWindows(EditorWindows* windows) { editorWindows_ = windows; }
+    // "&Edit Chip List": false when the program must end (the file is missing or no longer
+    // loads), after which CloseRequested() is true.
+    bool Edit1Click();
+    // The "Fuses" button; also what the Program command opens on "Default fuses ...?" Yes.
+    void FuseButtClick();
+    // "&Fuse Value" and "Calibration &Word(s)": the value window.
+    void FuseValue1Click();
+    void ReadCalibrationWords1Click();
+    // "Edit HE&X Code" and a double click on the code view; ignored while the link is busy,
+    // when the code memory is being read or sent.
+    void EditHEXCode1Click();
+    // The "&CALIB" button and the "&OSCAL" menu item.
+    void OscalButtClick();
+    // The OSCAL dialog's Read button: the calibration read of the chip in the socket.
+    void OscalReadButtClick();
+    // The fuse editor's controls.
+    void SelectFuseOption(int listNumber, int index);
+    void FuseDefButtClick();
+    // The windows' own state, which they show and edit.
+    ChipListEditor& ChipListEdit() { return chipListEditor_; }
+    CodeEditor& CodeEdit() { return codeEditor_; }
+    FuseEditForm& FuseEdit() { return fuseEdit_; }
+    const FuseValueWindow& ValueWindow() const { return valueWindow_; }
+    Prompter& Prompts() { return prompter_; }
+
     // ---- state ----
     const ProgramPaths& Paths() const { return paths_; }
     ChipSelection& Chips() { return chips_; }
@@ -79,6 +113,8 @@ class ProjModel : private LinkHost {
     const LinkEngine& Link() const { return *link_; }
     CalInsertOptions& CalOptions() { return calOptions_; }
     OscalDialog& Oscal() { return oscal_; }
+    MplabMenu& Mplab() { return mplab_; }
+    const MplabMenu& Mplab() const { return mplab_; }
     const std::string& Caption() const { return caption_; }
     bool StartupPending() const { return startupPending_; }
     bool CloseRequested() const { return closeRequested_; }
@@ -112,11 +148,14 @@ class ProjModel : private LinkHost {
     std::optional<int> PortDialog(const std::string& current) override;
     bool DebugDialog(std::string& text) override;
     void CloseMainWindow() override;
+    void OpenFuseEditor() override { FuseButtClick(); }
 
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
     CalibHooks Hooks();
+    void SetAutoUpdateFiles1(bool on);
+    void OscalChanged();
 
     ProgramPaths paths_;
     Prompter& prompter_;
@@ -126,12 +165,16 @@ class ProjModel : private LinkHost {
     CodeMemory memory_;
     CalInsertOptions calOptions_;
     OscalDialog oscal_;
+    EditorWindows* editorWindows_ = nullptr;
+    ChipListEditor chipListEditor_;
+    CodeEditor codeEditor_;
+    FuseEditForm fuseEdit_;
+    FuseValueWindow valueWindow_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<LinkEngine> link_;
 
     std::string caption_;
-    std::string mplabPath_ = "none";
-    bool mplabAuto_ = false;
+    MplabMenu mplab_;
     bool startupPending_ = true;
     bool closeRequested_ = false;
 };

@@ -151,17 +151,30 @@ void CodeEditor::TypeKeys(CodeGrid grid, std::string_view keys) {
     }
 }
 
-void CodeEditor::Ok(CodeMemory& memory, const ChipRecord& chip) const {
+bool CodeEditor::Ok(CodeMemory& memory, const ChipRecord& chip) const {
+    // Every cell passes the rule Enter applies, whether or not the user pressed Enter in it:
+    // empty is the blank value, and text that is not hex or too large keeps the word it had.
+    const auto valueOf = [](const std::string& text, int blank, int largest) {
+        const int value = text.empty() ? blank : VerifyHEX(text);
+        return value > largest ? -1 : value;
+    };
+    bool changed = false;
     for (std::size_t k = 0; k + 1 < rom_.Rows.size() && k < memory.ROM.size(); ++k) {
-        const int value = VerifyHEX(rom_.Rows[k + 1][1]);
-        if (value >= 0 && value <= largestRom_) memory.ROM[k] = static_cast<std::uint16_t>(value);
+        const int value = valueOf(rom_.Rows[k + 1][1], largestRom_, largestRom_);
+        if (value < 0 || value == memory.ROM[k]) continue;
+        memory.ROM[k] = static_cast<std::uint16_t>(value);
+        changed = true;
     }
     for (std::size_t k = 0; k + 1 < eeprom_.Rows.size() && k < memory.EEPROM.size(); ++k) {
-        const int value = VerifyHEX(eeprom_.Rows[k + 1][1]);
-        if (value >= 0 && value <= kLargestEeprom)
-            memory.EEPROM[k] = static_cast<std::uint8_t>(value);
+        const int value = valueOf(eeprom_.Rows[k + 1][1], kLargestEeprom, kLargestEeprom);
+        if (value < 0 || value == memory.EEPROM[k]) continue;
+        memory.EEPROM[k] = static_cast<std::uint8_t>(value);
+        changed = true;
     }
+    // Edits left unmarked would be dropped by the next Load or Clear without the save question.
+    if (changed) memory.Changed = true;
     CreateCodeData(memory, chip);
+    return changed;
 }
 
 } // namespace bw

@@ -49,10 +49,11 @@ class CodeEditor {
     // Types keys into the selected cell as an editor with its caret at the end would.
     void TypeKeys(CodeGrid grid, std::string_view keys);
 
-    // OK: every ROM and EEPROM row is written back, then the display lines are rebuilt. A cell
-    // whose text is not hexadecimal, or too large for its place, keeps the value it had. The
-    // changed flag is not set.
-    void Ok(CodeMemory& memory, const ChipRecord& chip) const;
+    // OK: every ROM and EEPROM row is written back through the rule Enter applies (an empty
+    // cell is the blank value; a cell whose text is not hexadecimal, or too large for its place,
+    // keeps the value it had), then the display lines are rebuilt. True, with the changed flag
+    // set, when a word or byte changed.
+    bool Ok(CodeMemory& memory, const ChipRecord& chip) const;
 
     int LargestRomValue() const { return largestRom_; }
 

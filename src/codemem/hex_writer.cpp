@@ -1,5 +1,6 @@
 #include "codemem/hex_writer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -101,9 +102,16 @@ BuildINHX8MLines(const CodeMemory& mem, const ChipRecord& chip, const Programmin
 
     // The 16-bit address field cannot hold more: such data does not fit this form.
     if (2 * size.RomWordsToProgram > 0x10000) return std::nullopt;
-    for (int w = 0; w < size.RomWordsToProgram; w += 8) {
-        Record r(16, 2 * w, 0);
-        for (int k = 0; k < 8; ++k)
+    // The 16F54 and 16F57 keep their ID right behind the ROM: blank words written past the ROM's
+    // end would lie where the ID goes and be read back in its place (a ROM of no multiple of 32
+    // words), so their ROM records stop at the end of ROM, the last one shorter if need be.
+    const int romWords = chip.Is16F54or57
+                             ? std::min(size.RomWordsToProgram, std::max(chip.ROMsize, 0))
+                             : size.RomWordsToProgram;
+    for (int w = 0; w < romWords; w += 8) {
+        const int words = std::min(8, romWords - w);
+        Record r(2 * words, 2 * w, 0);
+        for (int k = 0; k < words; ++k)
             r.word(RomWordAt(mem, w + k, pastEndWord));
         lines.push_back(r.finish());
     }

@@ -1,22 +1,36 @@
 #pragma once
-// The modal dialogs the link commands open (erase, port, debug vector), as Qt dialogs.
+// The modal dialogs the link commands open (erase, port, debug vector), as Qt dialogs. Each is
+// created once and reused, so it keeps its state between openings.
 
 #include <QWidget>
+
+#include <functional>
 
 #include "app/proj_model.h"
 
 namespace bw::gui {
 
+class DebugForm;
+class EraseForm;
+class PortForm;
+
 class QtLinkDialogs : public LinkDialogs {
   public:
-    explicit QtLinkDialogs(QWidget* parent) : parent_(parent) {}
+    // help opens a help topic (context number) beside the dialog that asks for it.
+    QtLinkDialogs(QWidget* parent, Prompter& prompter, std::function<void(int, QWidget*)> help);
 
     std::optional<EraseChoice> EraseDialog() override;
     std::optional<int> PortDialog(const std::string& current) override;
     bool DebugDialog(std::string& text) override;
 
+    EraseForm& EraseFm() const { return *erase_; }
+    PortForm& PortFm() const { return *port_; }
+    DebugForm& DebugFm() const { return *debug_; }
+
   private:
-    QWidget* parent_;
+    EraseForm* erase_;
+    PortForm* port_;
+    DebugForm* debug_;
 };
 
 } // namespace bw::gui

@@ -23,6 +23,11 @@ void LinkEngine::ProgButtClick() {
     ProgramCommand();
 }
 
+void LinkEngine::PressProgramItself() {
+    view_.ProgramPressedItself();
+    ProgramCommand();
+}
+
 void LinkEngine::ProgramCommand() {
     const auto stop = [this](bool close) {
         Refuse(LinkOperation::Program);
@@ -171,10 +176,6 @@ void LinkEngine::WriteDebugClick() {
 void LinkEngine::AutoProgramClick() {
     if (screen_.AutoProgramChecked) {
         ResetSerial(false);
-        screen_.FlyButtonsVisible = true;
-        screen_.FlyStatus.clear();
-        screen_.FlyShown = false;
-        ScreenChanged();
         return;
     }
     if (CommandsLocked() || !CheckButtonsAllow(false)) return;
@@ -185,6 +186,9 @@ void LinkEngine::AutoProgramClick() {
     if (options_.ICSPMode)
         Message(MsgKind::Information,
                 "Auto Program Mode may not work correctly when ICSP is enabled.");
+    // A command left hanging by the probe (the controls came back) ends unanswered here, as it
+    // would when the next command begins: the loop may be switched off before it starts one.
+    Finish(LinkOutcome::NoAnswer);
     screen_.AutoProgramChecked = true;
     screen_.AutoLabel = "Auto";
     screen_.IcspMenuEnabled = false;

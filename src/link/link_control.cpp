@@ -271,6 +271,13 @@ void LinkEngine::ResetSerial(bool showReady) {
     probeSent_ = false;
     fusePassPending_ = false;
     configAfterVerify_ = false;
+    // Whatever ends auto program gives the small program window back as it was before: its
+    // buttons, no stale "Waiting for chip ..." text, and hidden again.
+    if (screen_.AutoProgramChecked) {
+        screen_.FlyButtonsVisible = true;
+        screen_.FlyStatus.clear();
+        screen_.FlyShown = false;
+    }
     screen_.AutoProgramChecked = false;
     screen_.AutoLabel.clear();
     screen_.IcspMenuEnabled = true;

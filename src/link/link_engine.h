@@ -218,7 +218,10 @@ class LinkEngine {
     void OnDebugReadResult();
 
     // link_commands.cpp
-    void ProgramCommand(); // the Program button without the lock test (quick run, auto program)
+    // The Program button without the lock test (quick run, auto program).
+    void ProgramCommand();
+    // A quick run's or the auto program loop's own press of Program: told to the view first.
+    void PressProgramItself();
 
     LinkPort& port_;
     Scheduler& scheduler_;

@@ -101,6 +101,9 @@ class LinkView {
     virtual void ScreenChanged() {}
     // A chip command or a board reset came to its end.
     virtual void Finished(LinkOperation /*op*/, LinkOutcome /*outcome*/) {}
+    // The link pressed Program by itself (a quick run after the board's announcement, the auto
+    // program loop after a chip was put in); like the button, each press ends with one Finished.
+    virtual void ProgramPressedItself() {}
 };
 
 // Program switches the link reads; the application owns their menu items.

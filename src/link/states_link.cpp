@@ -33,7 +33,7 @@ void LinkEngine::OnAnnouncement() {
     SetStatus(std::string(ModelInfo(type).Name) + " board connected");
     ResetSerial(false);
     Finish(LinkOutcome::Success);
-    if (options_.QuickMode) Wait(1000, [this] { ProgramCommand(); });
+    if (options_.QuickMode) Wait(1000, [this] { PressProgramItself(); });
 }
 
 // State 11: the board type in reply to command 20.

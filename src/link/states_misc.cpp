@@ -95,7 +95,7 @@ void LinkEngine::OnAutoInsert() {
     if (!Expect("Y")) return;
     rxBuffer_.clear();
     Timer1Off();
-    Wait(200, [this] { ProgramCommand(); });
+    Wait(200, [this] { PressProgramItself(); });
 }
 
 void LinkEngine::OnAutoRemovalAck() {

@@ -51,7 +51,7 @@ Rfc2217Transport::~Rfc2217Transport() {
     close();
 }
 
-int Rfc2217Transport::connectSocket(std::uint32_t timeoutMs) {
+int Rfc2217Transport::connectToServer(std::uint32_t timeoutMs, int* connected) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -84,7 +84,7 @@ int Rfc2217Transport::connectSocket(std::uint32_t timeoutMs) {
         // Every byte of the protocol is a turn-around: never hold one back.
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        fd_ = fd;
+        *connected = fd;
         err = 0;
         break;
     }
@@ -95,8 +95,11 @@ int Rfc2217Transport::connectSocket(std::uint32_t timeoutMs) {
 int Rfc2217Transport::open(const LineSettings& s) {
     close();
     timeoutMs_ = s.timeoutMs;
-    if (const int err = connectSocket(std::min<std::uint32_t>(s.timeoutMs, kHandshakeMs)); err != 0)
+    int fd = -1;
+    if (const int err = connectToServer(std::min<std::uint32_t>(s.timeoutMs, kHandshakeMs), &fd);
+        err != 0)
         return err;
+    fd_ = fd;
     if (const int err = handshake(); err != 0) {
         close();
         return err;
@@ -196,6 +199,8 @@ void Rfc2217Transport::close() {
     comPortRefused_ = false;
     comPortAgreed_ = false;
     modemState_ = 0;
+    rxUnreported_ = false;
+    heldError_ = 0;
 }
 
 int Rfc2217Transport::sendLocked(const Bytes& bytes, std::uint32_t timeoutMs) {
@@ -275,7 +280,23 @@ int Rfc2217Transport::txWaiting(int* count) {
 
 PortEvents Rfc2217Transport::service(std::uint32_t /*readiness*/) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return receiveLocked();
+    PortEvents ev = receiveLocked();
+    if (heldError_ != 0) {
+        // The socket keeps reporting its end; the first cause is the one to tell.
+        ev.error = heldError_;
+        heldError_ = 0;
+    } else if (ev.error != 0 && rxUnreported_) {
+        heldError_ = ev.error;
+        ev.error = 0;
+    }
+    ev.rxChar = rxUnreported_;
+    rxUnreported_ = false;
+    return ev;
+}
+
+int Rfc2217Transport::serviceTimeoutMs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return rxUnreported_ || heldError_ != 0 ? 0 : -1;
 }
 
 PortEvents Rfc2217Transport::receiveLocked() {
@@ -303,7 +324,7 @@ PortEvents Rfc2217Transport::receiveLocked() {
             const std::size_t room = kMaxQueued - std::min(kMaxQueued, rxQueue_.size());
             const std::size_t take = std::min(room, item.bytes.size());
             rxQueue_.insert(rxQueue_.end(), item.bytes.begin(), item.bytes.begin() + take);
-            if (take > 0) ev.rxChar = true;
+            if (take > 0) rxUnreported_ = true;
             break;
         }
         case Item::Kind::Negotiation: {

@@ -29,6 +29,9 @@ class Rfc2217Transport : public SerialTransport {
 
     int eventFd() const override { return fd_; }
     PortEvents service(std::uint32_t readiness) override;
+    // 0 while something received must still be told (data queued during the handshake, or a
+    // hang-up held back behind the data that came before it), else -1.
+    int serviceTimeoutMs() override;
 
     // How long open() waits for the server to agree to the COM-PORT option.
     static constexpr int kHandshakeMs = 3000;
@@ -37,13 +40,17 @@ class Rfc2217Transport : public SerialTransport {
     // Received data kept beyond this is dropped, as a full receive queue would drop it.
     static constexpr std::size_t kMaxQueued = 1 << 20;
 
+  protected:
+    // Reaches the server: a connected, non-blocking descriptor in *fd, or an errno value.
+    virtual int connectToServer(std::uint32_t timeoutMs, int* fd);
+
   private:
-    int connectSocket(std::uint32_t timeoutMs);
     int handshake();
     // With mutex_ held: sends every byte (waiting up to timeoutMs for room).
     int sendLocked(const telnet::Bytes& bytes, std::uint32_t timeoutMs);
     int sendCommand(const telnet::Bytes& bytes);
-    // With mutex_ held: reads what the socket holds and handles it.
+    // With mutex_ held: reads what the socket holds and handles it; data joins the receive queue
+    // and is marked unreported.
     PortEvents receiveLocked();
 
     std::string host_;
@@ -60,6 +67,12 @@ class Rfc2217Transport : public SerialTransport {
     bool comPortRefused_ = false;
     bool comPortAgreed_ = false; // the server said DO COM-PORT-OPTION
     std::uint8_t modemState_ = 0;
+    // Data was queued that no service() has reported yet.
+    bool rxUnreported_ = false;
+    // The server hung up (or the connection failed) right behind data that was still unreported:
+    // the data goes out in one wake-up and this error in the next, so a handler that closes the
+    // port on the error still sees the server's last reply.
+    int heldError_ = 0;
 };
 
 } // namespace bw

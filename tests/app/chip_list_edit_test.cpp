@@ -105,6 +105,38 @@ TEST(ChipListEdit, ExcludingEveryChipEndsTheProgram) {
     EXPECT_TRUE(sel.ChipSelectItems().empty());
 }
 
+TEST(ChipListEdit, AnInstallThatCannotBeWrittenGetsItsCopyInTheConfigurationDirectory) {
+    // The file beside the executable cannot be written: the rewritten file goes to the directory
+    // the program writes to and is the one read from then on. A failed write keeps reading the
+    // old file, so the chip list survives.
+    test::TempDir install;
+    test::TempDir config;
+    const auto lines = JoinEntries({Entry16F84A(), EntryNamed("16F628")});
+    ASSERT_TRUE(WriteTextLinesAtomic(install.file("chipinfo.cid"), lines));
+    const auto before = ReadWholeFile(install.file("chipinfo.cid"));
+    for (const bool writable : {true, false}) {
+        ProgramPaths paths{install.dir(), writable ? config.dir() : config.dir() + "missing/"};
+        ChipSelection sel;
+        AnswerPrompter prompter(MsgAnswer::Yes);
+        ASSERT_TRUE(sel.CheckAndLoadChipData(paths.ReadDir, 1, prompter));
+        ChipListEditor editor;
+        ASSERT_TRUE(sel.OpenChipListEditor(paths.ReadDir, editor, prompter));
+        editor.SelectRow(1);
+        editor.ToggleChosenRow();
+        editor.CloseQuery(prompter);
+        EXPECT_TRUE(sel.FinishChipListEdit(paths, 1, editor, prompter));
+        EXPECT_EQ(ReadWholeFile(install.file("chipinfo.cid")), before);
+        if (writable) {
+            EXPECT_EQ(paths.ReadDir, config.dir());
+            EXPECT_EQ(sel.ChipSelectItems(), std::vector<std::string>{"16F84A"});
+        } else {
+            EXPECT_EQ(paths.ReadDir, install.dir());
+            EXPECT_TRUE(prompter.shown.back().starts_with("chipinfo.cid could not be written"));
+            EXPECT_EQ(sel.ChipSelectItems(), (std::vector<std::string>{"16F84A", "16F628"}));
+        }
+    }
+}
+
 TEST(DevList, WritesTheChipList) {
     test::TempDir dir;
     ASSERT_TRUE(WriteTextLinesAtomic(dir.file("chipinfo.cid"),

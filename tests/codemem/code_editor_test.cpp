@@ -174,17 +174,30 @@ TEST(CodeEditor, OkWritesBackAndRebuildsTheLines) {
     f.editor.SetCellText(CodeGrid::ROM, 2, "12 4");   // pasted, not hex
     f.editor.SetCellText(CodeGrid::ROM, 3, "FFFFFF"); // pasted, wider than the chip's words
     f.editor.SetCellText(CodeGrid::ROM, 4, "1");      // pasted, short
+    f.editor.SetCellText(CodeGrid::ROM, 5, "");       // emptied, never confirmed with Enter
+    f.editor.SetCellText(CodeGrid::EEPROM, 3, "");
     f.memory.ROM[1] = 0x1234;
-    f.editor.Ok(f.memory, f.chip);
+    f.memory.ROM[4] = 0x0123;
+    f.memory.EEPROM[2] = 0x11;
+    EXPECT_TRUE(f.editor.Ok(f.memory, f.chip));
     EXPECT_EQ(f.memory.ROM[0], 0x0041);
     EXPECT_EQ(f.memory.ROM[1], 0x1234); // kept the word it had
     EXPECT_EQ(f.memory.ROM[2], 0x3FFF);
     EXPECT_EQ(f.memory.ROM[3], 0x0001);
+    EXPECT_EQ(f.memory.ROM[4], 0x3FFF); // as Enter would have made it, never 0
     EXPECT_EQ(f.memory.EEPROM[1], 0x7A);
-    EXPECT_FALSE(f.memory.Changed);
+    EXPECT_EQ(f.memory.EEPROM[2], 0xFF);
+    EXPECT_TRUE(f.memory.Changed); // or Load and Clear would drop the edit without asking
     EXPECT_EQ(f.memory.Scroll.Position, 0);
     ASSERT_FALSE(f.memory.DisplayLines.empty());
     EXPECT_EQ(f.memory.DisplayLines[1].substr(0, 11), "0000: 0041 ");
+}
+
+TEST(CodeEditor, OkWithoutAChangeLeavesTheChangedFlag) {
+    EditorFixture f(testchips::Mid14());
+    f.Type(CodeGrid::ROM, 1, "\b\b\b\b3FFF\r"); // typed, but the same word
+    EXPECT_FALSE(f.editor.Ok(f.memory, f.chip));
+    EXPECT_FALSE(f.memory.Changed);
 }
 
 } // namespace

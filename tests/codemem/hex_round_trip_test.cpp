@@ -37,11 +37,15 @@ struct Case {
 TEST(HexRoundTrip, EveryFormGivesBackWhatItCarries) {
     ChipRecord big16 = testchips::High16();
     big16.ROMsize = 65536;
+    // Its ID lies right behind a ROM of no multiple of 32 words, where blank padding would go.
+    ChipRecord short54 = testchips::Pic16F54();
+    short54.ROMsize = 40;
     const Case cases[] = {
         {"14-bit", testchips::Mid14(), true},
         {"14-bit two fuses", testchips::Mid14TwoFuses(), true},
         {"12-bit with CALword", testchips::Base12Cal(), false},
         {"16F54", testchips::Pic16F54(), true},
+        {"16F54 entry with a 40-word ROM", short54, true},
         {"16-bit", testchips::High16(), true},
         {"16-bit, 64K words", big16, true},
     };

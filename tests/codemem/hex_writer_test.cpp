@@ -158,6 +158,19 @@ TEST(INHX8M, Pic16F54PutsIdRightAfterRom) {
               (Lines{":080400000100020003000400EA", ":021FFE00FF0FD3", ":00000001FF"}));
 }
 
+TEST(INHX8M, Pic16F54RomRecordsStopWhereTheIdBegins) {
+    // A 16F54 entry with a 12-word ROM: the blank padding up to 32 words would cover the ID's
+    // place at byte address 0x18, so the ROM ends with a record of 4 words.
+    ChipRecord chip = testchips::Pic16F54();
+    chip.ROMsize = 12;
+    CodeMemory m = Blank(chip);
+    m.ROM[0] = 0x0A5;
+    m.IdText = "1234";
+    EXPECT_EQ(Build(m, chip),
+              (Lines{":10000000A500FF0FFF0FFF0FFF0FFF0FFF0FFF0FE9", ":08001000FF0FFF0FFF0FFF0FB0",
+                     ":080018000100020003000400D6", ":021FFE00FF0FD3", ":00000001FF"}));
+}
+
 TEST(INHX8M, IdCharactersAreWrittenAsUpperCaseDigits) {
     const ChipRecord chip = testchips::Mid14();
     CodeMemory m = Blank(chip);

@@ -294,5 +294,26 @@ TEST(BoardOperations, AutoProgramProgramsChipAfterChip) {
     EXPECT_FALSE(r.engine().Timer1Enabled());
 }
 
+// Cancel ends auto program with a board reset; the small program window must not stay on
+// screen without its buttons and with a stale "Waiting for chip ..." line.
+TEST(BoardOperations, CancelInAutoProgramGivesTheFlyWindowBack) {
+    const ChipRecord chip = Flash14();
+    BoardRig r(chip); // the board never reports a chip: auto program waits
+    ASSERT_TRUE(r.connect());
+    Fill(r.code(), chip);
+    r.engine().AutoProgramClick();
+    EXPECT_TRUE(r.engine().Screen().FlyShown);
+    EXPECT_FALSE(r.engine().Screen().FlyButtonsVisible);
+    r.rig.run(500);
+    EXPECT_EQ(r.engine().Screen().FlyStatus, "Waiting for chip insertion...");
+    r.engine().CanButtClick();
+    ASSERT_TRUE(r.run(LinkOperation::Reset, 5000));
+    const LinkScreen& screen = r.engine().Screen();
+    EXPECT_FALSE(screen.AutoProgramChecked);
+    EXPECT_FALSE(screen.FlyShown);
+    EXPECT_TRUE(screen.FlyButtonsVisible);
+    EXPECT_EQ(screen.FlyStatus, "");
+}
+
 } // namespace
 } // namespace bw::test

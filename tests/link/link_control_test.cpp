@@ -246,6 +246,22 @@ TEST_F(LinkControl, UnansweredProbeResetsTheBoard) {
     EXPECT_TRUE(rig.engine.ResetPending());
 }
 
+TEST_F(LinkControl, AutoProgramStartedWhileTheProbeIsOutEndsTheHangingCommand) {
+    // The probe gives the controls back; the auto program loop switched on and off again must
+    // not leave the read without its end.
+    rig.connect();
+    rig.engine.ReadButtClick();
+    rig.clock.advance(1400);
+    ASSERT_FALSE(rig.engine.CommandsLocked());
+    rig.host.code.ROM.assign(static_cast<std::size_t>(rig.host.chip.ROMsize), 0x0123);
+    rig.engine.AutoProgramClick();
+    EXPECT_EQ(rig.engine.State(), LinkState::AutoInsertAck);
+    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::NoAnswer);
+    rig.engine.AutoProgramClick();
+    rig.clock.advance(60000);
+    EXPECT_EQ(rig.finishedCount(LinkOperation::Read), 1);
+}
+
 TEST_F(LinkControl, TurningThePortOnMatchesTheAnnouncement) {
     rig.connect();
     rig.engine.SerialOff1Click();

@@ -1,0 +1,34 @@
+#pragma once
+// The help window: the program's manual, shipped inside the program, opened at its contents or
+// at the topic of a dialog's Help button (context numbers 1 to 7).
+
+#include <QUrl>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace bw::gui {
+
+// The page of a context number; the contents page for 0 and for numbers without a topic.
+QUrl HelpTopicUrl(int context);
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+  public:
+    // owner: the window the help window belongs to when no dialog asked for it.
+    explicit HelpWindow(QWidget* owner);
+
+    void ShowContents();
+    // from: the dialog whose Help button asked. The help window becomes its child window so the
+    // dialog's modality does not freeze it, and the dialog stays usable beside it.
+    void ShowTopic(int context, QWidget* from = nullptr);
+    QUrl Source() const;
+
+  private:
+    void ShowPage(const QUrl& url, QWidget* from);
+
+    QWidget* owner_;
+    QTextBrowser* browser_;
+};
+
+} // namespace bw::gui
