@@ -83,8 +83,14 @@ void Board::releaseReset() {
 
 // ---- Bytes from the host ----
 
+std::string LineFormatText(const LineFormat& line) {
+    return std::to_string(line.baud) + " " + std::to_string(line.dataBits) + line.parity +
+           std::to_string(line.stopBits);
+}
+
 void Board::hostBytes(const std::uint8_t* data, std::size_t size) {
     bytesFromHost_ += static_cast<long long>(size);
+    if (!lineMatches()) return; // framing errors: nothing the firmware can take
     ++depth_;
     for (std::size_t i = 0; i < size; ++i)
         takeByte(data[i]);
@@ -453,7 +459,8 @@ void Board::flush() {
         std::vector<std::uint8_t> chunk = std::move(ready_.front());
         ready_.erase(ready_.begin());
         bytesToHost_ += static_cast<long long>(chunk.size());
-        if (sink_ && !chunk.empty()) sink_(chunk.data(), chunk.size());
+        // On a line at another framing the host gets nothing it could take for a reply.
+        if (sink_ && !chunk.empty() && lineMatches()) sink_(chunk.data(), chunk.size());
     }
     delivering_ = false;
 }

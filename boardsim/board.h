@@ -20,6 +20,17 @@ namespace bw::sim {
 constexpr int kAlder = 0, kBirchA = 1, kBirchBC = 2, kCedar = 3, kHazel = 4, kRowan = 5;
 const char* BoardTypeName(int type); // "Alder" ... "Rowan", "?" outside 0..5
 
+// The framing of the host's serial line. The board's UART runs at 19200 baud, 8 data bits, no
+// parity, 1 stop bit; on any other framing neither side makes sense of the other's bytes.
+struct LineFormat {
+    int baud = 19200;
+    int dataBits = 8;
+    char parity = 'N'; // N, O, E, M or S
+    int stopBits = 1;
+    bool operator==(const LineFormat&) const = default;
+};
+std::string LineFormatText(const LineFormat& line); // "19200 8N1"
+
 struct BoardOptions {
     int boardType = kBirchA; // 0..5
     // Birch-A and Birch-BC carry a polarity jumper: positive means DTR cleared holds the board
@@ -66,6 +77,10 @@ class Board {
     // makes the board start and announce 'B' and its type.
     void setDtr(bool on);
     void setRts(bool on) { rts_ = on; }
+    // The framing the host's port is set to; the board hears and is heard only at its own.
+    void setHostLine(const LineFormat& line) { hostLine_ = line; }
+    const LineFormat& hostLine() const { return hostLine_; }
+    bool lineMatches() const { return hostLine_ == LineFormat{}; }
     bool dtr() const { return dtr_; }
     bool rts() const { return rts_; }
     bool inReset() const { return inReset_; }
@@ -158,6 +173,7 @@ class Board {
 
     bool dtr_;
     bool rts_ = false;
+    LineFormat hostLine_;
     bool inReset_ = false;
     bool silenced_ = false;
     bool chipInserted_;

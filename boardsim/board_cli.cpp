@@ -1,5 +1,7 @@
 #include "boardsim/board_cli.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "boardsim/chip_lookup.h"
@@ -48,37 +50,77 @@ bool FuseBlank(std::string text, ChipShape& shape) {
 
 } // namespace
 
+namespace {
+
+constexpr std::array kBoardOptions{
+    OptionDoc{"", "port", "N", "RFC 2217 on 127.0.0.1:N (0: any free port, the default).", ""},
+    OptionDoc{"", "pty", "",
+              "Serve on a pseudo-terminal instead; it carries no modem lines, so the board "
+              "announces itself a while after a host opens the terminal.",
+              ""},
+    OptionDoc{"", "announce-ms", "N", "That delay in milliseconds.", ""},
+    OptionDoc{"", "type", "N",
+              "Board type: 0 Alder, 1 Birch-A, 2 Birch-BC, 3 Cedar, 4 Hazel, 5 Rowan (default 1).",
+              "0 1 2 3 4 5"},
+    OptionDoc{"", "negative", "",
+              "Birch boards: negative reset polarity (DTR set holds the board in reset).", ""},
+    OptionDoc{"", "pace", "", "Carry bytes at the real line rate (1920 bytes per second).", ""},
+    OptionDoc{"", "fault", "SPEC",
+              "Inject a fault, e.g. silence,cmd=13 split,count=2 romfail,addr=9 "
+              "devid,value=0x0540 typex oldfw garbage,p=0.1 join calfail bgfail.",
+              ""},
+    OptionDoc{"", "seed", "N", "Seed of the fault decisions (default 1).", ""},
+    OptionDoc{"", "hex", "FILE", "Load the chip from an Intel HEX file.", "file"},
+    OptionDoc{"", "dump", "FILE", "Write the chip as an Intel HEX file on exit.", "file"},
+    OptionDoc{"", "no-chip", "", "Start with an empty socket.", ""},
+    OptionDoc{"", "auto-chip", "N",
+              "The chip comes and goes by itself after N ticks of 10 ms while the board waits "
+              "for it (auto program).",
+              ""},
+    OptionDoc{"", "stream-chunk", "N", "Bytes per chunk of a ROM or EEPROM read (default 64).", ""},
+    OptionDoc{"", "chipinfo", "FILE",
+              "The chip file (default: chipinfo.cid beside this program); give it before --chip.",
+              "file"},
+    OptionDoc{"", "chip", "NAME",
+              "The chip of that name in the chip file shapes the chip; the shape options after "
+              "it change that shape.",
+              ""},
+    OptionDoc{"", "core", "NAME|N", "Core type, BIT14_A or 5 and so on (default BIT14_A).",
+              "BIT16_C BIT16_A BIT16_B BIT14_G BIT12_A BIT14_A BIT14_B BIT14_C BIT14_D BIT14_E "
+              "BIT14_F BIT12_B BIT14_H"},
+    OptionDoc{"", "rom", "N", "ROM size in words (default 1024).", ""},
+    OptionDoc{"", "eeprom", "N", "EEPROM size in bytes (default 64).", ""},
+    OptionDoc{"", "fuseblank", "HEX", "Erased fuse words, groups of 4 digits (3FFF or 3FFF3FFF).",
+              ""},
+    OptionDoc{"", "eprom", "", "Not a flash chip: cells only clear bits, erase does nothing.", ""},
+    OptionDoc{"", "calword", "", "The chip holds an OSCAL word.", ""},
+    OptionDoc{"", "oscal", "HEX", "Its value (default 80).", ""},
+    OptionDoc{"", "bandgap", "", "The chip holds band-gap bits.", ""},
+    OptionDoc{"", "bandgap-bits", "N", "Their value, 0 to 3 (default 2).", ""},
+    OptionDoc{"", "cpwarn", "", "Code protection survives erase.", ""},
+    OptionDoc{"", "protected", "", "Start code-protected.", ""},
+    OptionDoc{"", "chipid", "HEX", "Device ID (bits 5 to 13).", ""},
+    OptionDoc{"", "revision", "N", "Revision, 0 to 31.", ""},
+    OptionDoc{"h", "help", "", "Show the help and exit.", ""},
+};
+
+} // namespace
+
+std::span<const OptionDoc> BoardOptionTable() {
+    return kBoardOptions;
+}
+
 std::string BoardCommandLineHelp() {
-    return "usage: burnwell-boardsim [options]\n"
-           "  --port N          RFC 2217 on 127.0.0.1:N (0: any free port, the default)\n"
-           "  --pty             serve on a pseudo-terminal instead (no modem lines: the board\n"
-           "                    announces itself 1.1 s after a host opens the terminal)\n"
-           "  --announce-ms N   that delay in milliseconds\n"
-           "  --type N          board type 0 Alder, 1 Birch-A, 2 Birch-BC, 3 Cedar, 4 Hazel,\n"
-           "                    5 Rowan (default 1)\n"
-           "  --negative        Birch boards: negative reset polarity (DTR set holds in reset)\n"
-           "  --pace            carry bytes at the real line rate (1920 bytes per second)\n"
-           "  --fault SPEC      inject a fault, e.g. silence,cmd=13 split,count=2 romfail,addr=9\n"
-           "                    devid,value=0x0540 typex oldfw garbage,p=0.1 join calfail bgfail\n"
-           "  --seed N          seed of the fault decisions (default 1)\n"
-           "  --hex FILE        load the chip from an Intel HEX file\n"
-           "  --dump FILE       write the chip as an Intel HEX file on exit\n"
-           "  --no-chip         start with an empty socket\n"
-           "  --auto-chip N     the chip comes and goes by itself after N ticks of 10 ms while\n"
-           "                    the board waits for it (auto program)\n"
-           "  --stream-chunk N  bytes per chunk of a ROM or EEPROM read (default 64)\n"
-           "  --chip NAME       the chip of that name in the chip file (give --chipinfo first)\n"
-           "  --chipinfo FILE   the chip file (default: chipinfo.cid beside this program)\n"
-           "chip shape (default: 14-bit flash chip, 1024 words, 64 EEPROM bytes; after --chip\n"
-           "these change the chip's shape):\n"
-           "  --core NAME|N     core type, BIT14_A or 5 and so on\n"
-           "  --rom N --eeprom N  sizes in words and bytes\n"
-           "  --fuseblank HEX   erased fuse words, groups of 4 digits (3FFF or 3FFF3FFF)\n"
-           "  --eprom           not a flash chip (cells only clear bits; erase does nothing)\n"
-           "  --calword         the chip holds an OSCAL word  --oscal HEX (default 80)\n"
-           "  --bandgap         the chip holds band-gap bits  --bandgap-bits N (0..3, default 2)\n"
-           "  --cpwarn          code protection survives erase   --protected  start protected\n"
-           "  --chipid HEX      device ID (bits 5..13)   --revision N (0..31)\n";
+    std::string text = "usage: burnwell-boardsim [options]\n";
+    for (const OptionDoc& o : kBoardOptions) {
+        std::string head = "  --" + std::string(o.longName);
+        if (!o.shortName.empty())
+            head = "  -" + std::string(o.shortName) + ", --" + std::string(o.longName);
+        if (!o.value.empty()) head += " " + std::string(o.value);
+        head.resize(std::max<std::size_t>(head.size() + 1, 26), ' ');
+        text += head + std::string(o.help) + "\n";
+    }
+    return text;
 }
 
 std::optional<BoardSetup> ParseBoardCommandLine(const std::vector<std::string>& args,

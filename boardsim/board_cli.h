@@ -2,11 +2,13 @@
 // The command line of burnwell-boardsim, parsed into board and server options.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "boardsim/board.h"
 #include "boardsim/serve.h"
+#include "common/option_doc.h"
 
 namespace bw::sim {
 
@@ -27,5 +29,7 @@ struct BoardSetup {
 std::optional<BoardSetup> ParseBoardCommandLine(const std::vector<std::string>& args,
                                                 std::string* error);
 std::string BoardCommandLineHelp();
+// Every option, in the order the help, the manual page and shell completion list them.
+std::span<const OptionDoc> BoardOptionTable();
 
 } // namespace bw::sim

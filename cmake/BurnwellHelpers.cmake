@@ -25,7 +25,8 @@ function(bw_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}
                                                ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} bw_test_support GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         BW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BW_BIN_DIR="${BW_BIN_DIR}"
         BW_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

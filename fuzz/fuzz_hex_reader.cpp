@@ -150,11 +150,12 @@ void CheckSavedFileReadsBack(const CodeMemory& m, const Setup& s) {
     const bool idWritten = is16 || chip.WordMask == 0x3FFF || chip.Is16F54or57;
     BW_FUZZ_CHECK(back.IdText == (idWritten ? saved.IdText : std::string(4, 'F')));
 
-    const int fusesWritten = is16 ? 4 : chip.FuseCount == 2 ? 2 : 1;
+    const int fusesWritten =
+        is16 ? std::clamp(chip.FuseCount, 4, kMaxFuseWords) : chip.FuseCount == 2 ? 2 : 1;
     for (int i = 0; i < kMaxFuseWords; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        // 16-bit files carry fuse words 1 to 4 whatever the chip's count; the reader ANDs every
-        // word it finds with the blank value.
+        // 16-bit files carry every fuse word of the chip, at least words 1 to 4; the reader ANDs
+        // every word it finds with the blank value.
         const bool carried = i < fusesWritten && (is16 || i < chip.FuseCount);
         BW_FUZZ_CHECK(back.Fuse[k] ==
                       (carried ? (m.Fuse[k] & chip.FUSEblank[k]) : chip.FUSEblank[k]));

@@ -68,9 +68,10 @@ class SendChecker {
         }
         BW_FUZZ_CHECK(!bytes.empty());
         if (bytes == std::vector<std::uint8_t>{'P', 3}) {
-            // A chip command starts only from rest: never in the middle of an exchange.
+            // A chip command starts only from rest: never in the middle of an exchange. The
+            // idle probe of the board is rest too: the controls stay free while it runs.
             BW_FUZZ_CHECK(e.State() == LinkState::Idle || e.State() == LinkState::PortOn ||
-                          e.State() == LinkState::AutoInsert);
+                          e.State() == LinkState::AutoInsert || e.State() == LinkState::Probe);
             block_ = ParameterBlock();
         } else if (bytes == std::vector<std::uint8_t>{'P', 18} ||
                    bytes == std::vector<std::uint8_t>{'P', 19}) {

@@ -25,7 +25,7 @@ ProjModel::ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDi
     hooks.resetFuseSelections = [this] { ResetFuseSelections(); };
     hooks.setStatus = [this](const std::string& text) { SetStatus(text); };
     hooks.fileListChanged = [this] { SetCaption(); };
-    hooks.codeViewChanged = [] {};
+    hooks.codeViewChanged = [this] { Notify(ModelChange::CodeMemory); };
     files_ = std::make_unique<FileCommands>(memory_, prompter_, fileDialogs, std::move(hooks),
                                             paths_.ReadDir);
     link_ = std::make_unique<LinkEngine>(port, scheduler, view, prompter_,
@@ -52,6 +52,7 @@ void ProjModel::ApplySettings(const Settings& s) {
     mplab_.Restore(s.MplabPath, s.mplabAuto1, FileExists);
     SetICSPMode(s.ICSPMode1);
     SetCaption();
+    Notify(ModelChange::Options);
 }
 
 bool ProjModel::LoadChipList() {
@@ -59,6 +60,9 @@ bool ProjModel::LoadChipList() {
         chips_.CheckAndLoadChipData(paths_.ReadDir, link_->ProgrammerModel(), prompter_);
     // Loading the chip list always empties the code memory's ROM words.
     memory_.ROM.clear();
+    Notify(ModelChange::ChipList);
+    Notify(ModelChange::Selection);
+    Notify(ModelChange::CodeMemory);
     return ok;
 }
 
@@ -106,19 +110,24 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
         files_->LoadMultipleHexFiles();
         if (command.Port) port = *command.Port;
         quick = command.QuickMode;
+        flyAtStart_ = command.Fly;
     } else {
         closeRequested_ = true;
+        settingsTaken_ = false;
     }
     // 12-16: port, options, board reset.
     const bool open = link_->ActivateSerialPort(port);
     link_->Options().IgnoreBlankCheck = settings.IgnoreBlankCheck1;
     link_->Options().QuickMode = quick && open;
     if (open && !closeRequested_) {
-        if (!link_->Options().QuickMode && mplab_.mplabAuto1Checked()) files_->SetAutoUpdateFiles(true);
+        if (!link_->Options().QuickMode && mplab_.mplabAuto1Checked())
+            files_->SetAutoUpdateFiles(true);
         link_->Options().AutoUpdateFiles = files_->AutoUpdateFiles1();
         link_->ResetProgrammer();
     }
     startupPending_ = false;
+    Notify(ModelChange::Options);
+    if (closeRequested_) Notify(ModelChange::Close);
     return open;
 }
 
@@ -148,6 +157,7 @@ bool ProjModel::FormCloseQuery() {
 }
 
 void ProjModel::FormClose() {
+    if (!settingsTaken_) return;
     SaveSettingsAtShutdown(paths_.WriteDir + kSettingsFileName, CurrentSettings(), prompter_);
 }
 
@@ -166,11 +176,14 @@ void ProjModel::PreSelectChip(int index) {
     files_->ForgetFileList();
     ResetFuseSelections();
     SetCaption();
+    Notify(ModelChange::Selection);
+    Notify(ModelChange::CodeMemory);
 }
 
 void ProjModel::SetICSPMode(bool on) {
     chips_.SetICSPMode(on);
     link_->Options().ICSPMode = on;
+    Notify(ModelChange::Selection);
 }
 
 // ---- what the link asks of the program ----
@@ -181,6 +194,7 @@ const ChipRecord* ProjModel::SelectedChip() {
 
 void ProjModel::DeselectChip() {
     chips_.Deselect();
+    Notify(ModelChange::Selection);
 }
 
 void ProjModel::ReloadChipList() {
@@ -196,10 +210,16 @@ void ProjModel::ResetCodeMemory() {
     files_->ForgetFileList();
     bw::ResetCodeMemory(memory_, chips_.Chip(), false);
     ResetFuseSelections();
+    Notify(ModelChange::CodeMemory);
 }
 
 void ProjModel::SetCaption() {
     caption_ = MainWindowCaption(link_->Screen().TitleText, files_->FileList());
+    Notify(ModelChange::Caption);
+}
+
+void ProjModel::DrawTheSocket() {
+    Notify(ModelChange::Selection);
 }
 
 bool ProjModel::LoadMultipleHexFiles() {
@@ -239,6 +259,7 @@ void ProjModel::SetOscalFmValues() {
 
 void ProjModel::CreateCodeData() {
     if (chips_.IsChipSelected()) bw::CreateCodeData(memory_, chips_.Chip());
+    Notify(ModelChange::CodeMemory);
 }
 
 void ProjModel::CalibrationReadResult(const std::string& oscal, const std::string& bandgap) {
@@ -266,6 +287,7 @@ bool ProjModel::DebugDialog(std::string& text) {
 
 void ProjModel::CloseMainWindow() {
     closeRequested_ = true;
+    Notify(ModelChange::Close);
 }
 
 // ---- helpers ----
@@ -280,6 +302,10 @@ void ProjModel::UpdateFuseSelections() {
 
 void ProjModel::SetStatus(const std::string& text) {
     link_->ShowStatus(text);
+}
+
+void ProjModel::Notify(ModelChange change) {
+    if (observer_) observer_->ModelChanged(change);
 }
 
 CalibHooks ProjModel::Hooks() {

@@ -13,6 +13,7 @@
 #include "app/editor_windows.h"
 #include "app/file_commands.h"
 #include "app/file_dialogs.h"
+#include "app/model_observer.h"
 #include "app/mplab_menu.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
@@ -69,6 +70,44 @@ class ProjModel : private LinkHost {
     // The settings as they would be written now.
     Settings CurrentSettings() const;
 
+    // ---- the commands of the main window's menus and buttons ----
+    // Each is what its item does; the window and the command line call these and nothing behind.
+    void ProgButtClick() { link_->ProgButtClick(); }
+    void ReadButtClick() { link_->ReadButtClick(); }
+    void VerfButtClick() { link_->VerfButtClick(); }
+    void BlankButtClick() { link_->BlankButtClick(); }
+    void CanButtClick() { link_->CanButtClick(); }
+    void ReadChipID1Click() { link_->ReadChipID1Click(); }
+    void ReadDebugClick() { link_->ReadDebugClick(); }
+    void WriteDebugClick() { link_->WriteDebugClick(); }
+    void Reset1Click() { link_->Reset1Click(); }
+    void Version1Click() { link_->Version1Click(); }
+    void AutoProgramClick() { link_->AutoProgramClick(); }
+    void ModelClick(int model) { link_->ModelClick(model); }
+    void Positive1Click() { link_->Positive1Click(); }
+    void Negative1Click() { link_->Negative1Click(); }
+    void Port1Click() { link_->Port1Click(); }
+    void SerialOff1Click() { link_->SerialOff1Click(); }
+    void LoadButtClick();
+    void SaveButtClick();
+    void Merge1Click();
+    void Refresh1Click();
+    void Clear1Click();
+    void RecentFile1Click(std::size_t index);
+    void IgnoreBlankCheck1Click();
+    void AutoUpdateFiles1Click();
+    void ICSPMode1Click();
+    void EepLineModeClick();
+    void SetCalInsertStyle(int style);
+    void DevList1Click();
+    // The code view's scroll bar and mouse wheel.
+    void CodeScrollChange(int position);
+    void CodeScrollWheel(bool towardsUser);
+    void SetCodeScrollFocus(bool focus);
+
+    // Views learn of changes through this (nullptr: none).
+    void SetObserver(ModelObserver* observer) { observer_ = observer; }
+
     // ---- chip ----
     void ChipSelectChange(int index);
     void PreSelectChip(int index);
@@ -120,6 +159,20 @@ class ProjModel : private LinkHost {
     bool CloseRequested() const { return closeRequested_; }
     const std::string& StatusText() const { return link_->Screen().StatusLabel; }
 
+    // The check marks of the menus, each read from its one owner.
+    bool IgnoreBlankCheck1Checked() const { return link_->Options().IgnoreBlankCheck; }
+    bool AutoUpdateFiles1Checked() const { return files_->AutoUpdateFiles1(); }
+    bool ICSPMode1Checked() const { return chips_.ICSPMode1Checked(); }
+    bool EepLineModeChecked() const { return files_->EepLineMode(); }
+    const CalOptionsMenu& CalOptionsChecks() const { return calOptions_.Menu; }
+    bool QuickMode() const { return link_->Options().QuickMode; }
+    // The "/F" argument of the last start-up: the fly window is to be shown.
+    bool FlyAtStart() const { return flyAtStart_; }
+    const FileCommands& Files() const { return *files_; }
+    const std::string& ICSPLabelText() const { return chips_.ICSPLabelText(); }
+    // The socket picture's name for the chip, ICSP Mode and the model.
+    std::string SocketPicture() const;
+
     // Options of the Options menu that the settings carry.
     void SetIgnoreBlankCheck(bool on) { link_->Options().IgnoreBlankCheck = on; }
     void SetQuickMode(bool on) { link_->Options().QuickMode = on; }
@@ -134,6 +187,7 @@ class ProjModel : private LinkHost {
     void FileSaveQuery() override;
     void ResetCodeMemory() override;
     void SetCaption() override;
+    void DrawTheSocket() override;
     bool LoadMultipleHexFiles() override;
     bool CheckOscalValue() override;
     ProgrammingCounts SetProgrammingDataSize() override;
@@ -154,6 +208,8 @@ class ProjModel : private LinkHost {
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
     CalibHooks Hooks();
+    void Notify(ModelChange change);
+    void SyncLinkOptions();
     void SetAutoUpdateFiles1(bool on);
     void OscalChanged();
 
@@ -177,6 +233,11 @@ class ProjModel : private LinkHost {
     MplabMenu mplab_;
     bool startupPending_ = true;
     bool closeRequested_ = false;
+    bool flyAtStart_ = false;
+    // False while a start-up ended before the settings' port and chip were taken over: closing
+    // then leaves pro.dat as it was instead of writing half-applied values over it.
+    bool settingsTaken_ = true;
+    ModelObserver* observer_ = nullptr;
 };
 
 } // namespace bw

@@ -143,6 +143,7 @@ void ProjModel::OscalReadButtClick() {
 void ProjModel::SetAutoUpdateFiles1(bool on) {
     files_->SetAutoUpdateFiles(on);
     link_->Options().AutoUpdateFiles = on;
+    Notify(ModelChange::Options);
 }
 
 void ProjModel::OscalChanged() {

@@ -1,20 +1,21 @@
 #pragma once
-// What every command of burnwell-cli gets: the parsed options and the prompter that answers the
-// program's questions.
+// What every command of burnwell-cli gets: the parsed options, the prompter that answers the
+// program's questions and the output that carries results, messages and the final result line.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "app/program_dir.h"
+#include "cli/cli_output.h"
 #include "common/prompter.h"
 
 namespace bw::cli {
 
-// Exit status of burnwell-cli.
+// Exit status of burnwell-cli (the device commands add 3 to 5, device_session.h).
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailed = 1, // the operation failed or was refused
+    kExitFailed = 1, // the operation failed
     kExitUsage = 2,  // the command line is wrong
 };
 
@@ -25,10 +26,12 @@ struct CliOptions {
     int model = -1;   // programmer model 0..5; -1: from pro.dat, else 1
     std::string chip; // chip name as given
     AnswerPolicy answers = AnswerPolicy::AskTerminal;
+    bool force = false; // Yes to the "continue anyway" questions
     bool json = false;
     bool eepromOverride = false;
-    std::string port;   // number, device path, rfc2217://host:port or sim
-    std::string output; // -o
+    std::string port;         // number, device path, rfc2217://host:port or sim
+    std::string output;       // -o; "-" is standard output
+    bool outputGiven = false; // -o was given
     bool ignoreBlankCheck = false;
     bool icsp = false;
     std::string calStyle; // prompt | insert | file; empty: from pro.dat
@@ -37,15 +40,21 @@ struct CliOptions {
     std::vector<std::string> args; // the command's positional arguments
 };
 
-// Shows every message on stderr ("\r" turned into line breaks) and answers questions by policy:
-// --yes, --no, or the terminal; without a terminal No, or Cancel where offered.
+// Shows every message on stderr ("\r" turned into line breaks; a result such as the blank
+// report or a verify mismatch on stdout), or as a JSON line with --json, and answers questions by
+// policy: --yes, --no, or the terminal; without a terminal No, or Cancel where offered. The
+// "continue anyway" questions are answered Yes only with --force.
 class CliPrompter : public Prompter {
   public:
-    CliPrompter(AnswerPolicy policy, std::ostream& err);
+    CliPrompter(const CliOptions& options, std::ostream& out, std::ostream& err);
     MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
+    // The port the session opened, named where the program's texts say "COM Port".
+    void SetPortName(std::string name) { portName_ = std::move(name); }
 
   private:
-    AnswerPolicy policy_;
+    const CliOptions& options_;
+    std::string portName_;
+    std::ostream& out_;
     std::ostream& err_;
 };
 
@@ -55,9 +64,10 @@ struct CliContext {
     CliOptions options;
     std::string programDir; // resolved, with a trailing '/'
     ProgramPaths paths;     // where chipinfo.cid is read and pro.dat is read and written
-    Prompter& prompter;
+    CliPrompter& prompter;
     std::ostream& out;
     std::ostream& err;
+    CliOutput& output;
 };
 
 } // namespace bw::cli

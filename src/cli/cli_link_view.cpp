@@ -1,9 +1,11 @@
 #include "cli/cli_link_view.h"
 
+#include <QJsonObject>
 #include <ostream>
 #include <unistd.h>
 
-#include "cli/json_text.h"
+#include "cli/cli_output.h"
+#include "cli/progress_line.h"
 
 namespace bw::cli {
 
@@ -60,23 +62,20 @@ void CliLinkView::StatusChanged(const std::string& text) {
     if (text == status_) return;
     status_ = text;
     if (json_) {
-        out_ << JsonObject({{"type", JsonString("status")}, {"text", JsonString(text)}}) << '\n'
-             << std::flush;
+        out_ << JsonLine(QJsonObject{{"type", "status"}, {"text", JsonText(text)}}) << std::flush;
     } else if (tty_) {
         Draw();
     } else {
-        err_ << text << '\n';
+        err_ << PrintableText(text) << '\n';
     }
 }
 
 void CliLinkView::ProgressChanged(const ProgressBar& bar) {
     bar_ = bar;
-    const int percent = bar.Max > 0 ? static_cast<int>(100LL * bar.Position / bar.Max) : 0;
+    const int percent = ProgressPercent(bar);
     if (json_) {
-        out_ << JsonObject({{"type", JsonString("progress")},
-                            {"position", std::to_string(bar.Position)},
-                            {"max", std::to_string(bar.Max)}})
-             << '\n';
+        out_ << JsonLine(
+            QJsonObject{{"type", "progress"}, {"position", bar.Position}, {"max", bar.Max}});
     } else if (tty_ && percent != lastPercent_) {
         lastPercent_ = percent;
         Draw();
@@ -84,20 +83,18 @@ void CliLinkView::ProgressChanged(const ProgressBar& bar) {
 }
 
 void CliLinkView::Draw() {
-    constexpr int kWidth = 30;
-    const int percent = bar_.Max > 0 ? static_cast<int>(100LL * bar_.Position / bar_.Max) : 0;
-    const int filled = percent * kWidth / 100;
-    std::string line = "\r[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(kWidth - filled), '.') + "] " +
-                       std::to_string(percent) + "%  " + status_;
-    line += std::string(20, ' ');
-    err_ << line << std::flush;
+    const std::string line = ProgressLine(bar_, PrintableText(status_), 30);
+    // Blank out what a longer previous line left behind.
+    const std::size_t pad = lastWidth_ > line.size() ? lastWidth_ - line.size() : 0;
+    lastWidth_ = line.size();
+    err_ << '\r' << line << std::string(pad, ' ') << std::flush;
     lineOpen_ = true;
 }
 
 void CliLinkView::EndLine() {
     if (lineOpen_) err_ << '\n';
     lineOpen_ = false;
+    lastWidth_ = 0;
 }
 
 void CliLinkView::Finished(LinkOperation op, LinkOutcome outcome) {
@@ -108,60 +105,6 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> CliLinkView::TakeFinished()
     auto f = finished_;
     finished_.reset();
     return f;
-}
-
-namespace {
-const char* KindName(MsgKind kind) {
-    switch (kind) {
-    case MsgKind::Information:
-        return "information";
-    case MsgKind::Error:
-        return "error";
-    case MsgKind::Confirmation:
-        return "confirmation";
-    case MsgKind::Warning:
-        return "warning";
-    }
-    return "?";
-}
-const char* AnswerName(MsgAnswer a) {
-    switch (a) {
-    case MsgAnswer::Ok:
-        return "ok";
-    case MsgAnswer::Yes:
-        return "yes";
-    case MsgAnswer::No:
-        return "no";
-    case MsgAnswer::Cancel:
-        return "cancel";
-    }
-    return "?";
-}
-} // namespace
-
-JsonPrompter::JsonPrompter(bool answerYes, bool answerNo, std::ostream& out)
-    : yes_(answerYes), no_(answerNo), out_(out) {}
-
-MsgAnswer JsonPrompter::ask(MsgKind kind, const std::string& text, MsgButtons buttons) {
-    MsgAnswer answer = MsgAnswer::Ok;
-    switch (buttons) {
-    case MsgButtons::Ok:
-        answer = MsgAnswer::Ok;
-        break;
-    case MsgButtons::YesNo:
-        answer = yes_ ? MsgAnswer::Yes : MsgAnswer::No;
-        break;
-    case MsgButtons::YesNoCancel:
-        answer = yes_ ? MsgAnswer::Yes : no_ ? MsgAnswer::No : MsgAnswer::Cancel;
-        break;
-    }
-    out_ << JsonObject({{"type", JsonString("message")},
-                        {"kind", JsonString(KindName(kind))},
-                        {"text", JsonString(text)},
-                        {"answer", JsonString(AnswerName(answer))}})
-         << '\n'
-         << std::flush;
-    return answer;
 }
 
 } // namespace bw::cli

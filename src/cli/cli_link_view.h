@@ -1,12 +1,11 @@
 #pragma once
 // What burnwell-cli shows of a running link: the status line and a progress bar on a terminal,
-// or one JSON object per line with --json.
+// the status lines alone when stderr is not a terminal, or one JSON object per line with --json.
 
 #include <iosfwd>
 #include <optional>
 #include <string>
 
-#include "common/prompter.h"
 #include "link/link_io.h"
 
 namespace bw::cli {
@@ -37,21 +36,9 @@ class CliLinkView : public LinkView {
     std::string status_;
     ProgressBar bar_;
     int lastPercent_ = -1;
+    std::size_t lastWidth_ = 0;
     bool lineOpen_ = false;
     std::optional<std::pair<LinkOperation, LinkOutcome>> finished_;
-};
-
-// Messages as JSON lines on out; questions answered by the policy (a terminal is not asked:
-// the terminal belongs to the script reading the JSON).
-class JsonPrompter : public Prompter {
-  public:
-    JsonPrompter(bool answerYes, bool answerNo, std::ostream& out);
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
-
-  private:
-    bool yes_;
-    bool no_;
-    std::ostream& out_;
 };
 
 } // namespace bw::cli

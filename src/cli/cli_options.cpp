@@ -1,92 +1,148 @@
 #include "cli/cli_options.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+#include <array>
 #include <charconv>
 
 namespace bw::cli {
 
 namespace {
-bool parseInt(const std::string& text, int& value) {
+
+constexpr std::array kOptions{
+    OptionDoc{"", "dir", "DIR",
+              "Program directory holding chipinfo.cid and pro.dat (default: the directory of the "
+              "executable).",
+              "dir"},
+    OptionDoc{"", "model", "N",
+              "Programmer model: 0 Alder, 1 Birch-A, 2 Birch-BC, 3 Cedar, 4 Hazel, 5 Rowan "
+              "(default: from pro.dat, else 1).",
+              "0 1 2 3 4 5"},
+    OptionDoc{"", "chip", "NAME",
+              "Chip to select, as the chip list names it (case is ignored, a leading PIC too).",
+              "chip"},
+    OptionDoc{"", "port", "P",
+              "Port: a number 1 to 9, a device path, rfc2217://host:port or sim (default: the "
+              "port of pro.dat).",
+              "port"},
+    OptionDoc{"o", "output", "FILE",
+              "File that read and convert write; - writes to standard output. A relative name is "
+              "taken in the current directory.",
+              "file"},
+    OptionDoc{"y", "yes", "", "Answer Yes to the ordinary questions.", ""},
+    OptionDoc{"n", "no", "", "Answer No to every question.", ""},
+    OptionDoc{"", "force", "",
+              "Answer Yes to the questions that warn before going on anyway (an unrecognised "
+              "chip, code protection that cannot be erased, data for another core, calibration "
+              "values that differ).",
+              ""},
+    OptionDoc{"", "json", "",
+              "Write one JSON object per line on standard output instead of text, ending with one "
+              "result line.",
+              ""},
+    OptionDoc{"", "eeprom-override", "", "Take EEPROM data from HEX files of any chip.", ""},
+    OptionDoc{"", "ignore-blank-check", "", "Program without asking when the chip is not blank.",
+              ""},
+    OptionDoc{"", "icsp", "", "Program in circuit (ICSP mode).", ""},
+    OptionDoc{"", "cal-style", "STYLE",
+              "Calibration words when programming: prompt asks, insert keeps the chip's own "
+              "values, file programs the file's (default: from pro.dat).",
+              "prompt insert file"},
+    OptionDoc{"", "count", "N", "Number of chips the auto command programs (default: no limit).",
+              ""},
+    OptionDoc{"h", "help", "", "Show the help and exit; help COMMAND shows one command's help.",
+              ""},
+    OptionDoc{"", "version", "", "Show the version and exit.", ""},
+};
+
+bool ParseInt(const std::string& text, int& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc{} && ptr == end && !text.empty();
 }
+
+QCommandLineOption ToQtOption(const OptionDoc& doc) {
+    QStringList names;
+    if (!doc.shortName.empty())
+        names << QString::fromUtf8(doc.shortName.data(), static_cast<int>(doc.shortName.size()));
+    names << QString::fromUtf8(doc.longName.data(), static_cast<int>(doc.longName.size()));
+    QCommandLineOption option(names);
+    if (!doc.value.empty())
+        option.setValueName(
+            QString::fromUtf8(doc.value.data(), static_cast<int>(doc.value.size())));
+    return option;
+}
+
+ParseResult UsageError(std::string text) {
+    ParseResult r;
+    r.kind = ParseResult::Kind::UsageError;
+    r.error = std::move(text);
+    return r;
+}
+
 } // namespace
 
-bool ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o, std::string* error) {
+std::span<const OptionDoc> CliOptionTable() {
+    return kOptions;
+}
+
+ParseResult ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    for (const OptionDoc& doc : kOptions)
+        parser.addOption(ToQtOption(doc));
+    QStringList args{QStringLiteral("burnwell-cli")};
+    for (const std::string& a : argv)
+        args << QString::fromLocal8Bit(a.data(), static_cast<int>(a.size()));
+    if (!parser.parse(args)) return UsageError(parser.errorText().toStdString());
+
+    // The last of a repeated option wins, as with most programs.
+    auto value = [&](const char* name) { return parser.value(QString::fromLatin1(name)); };
+    auto isSet = [&](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+    auto text = [&](const char* name) { return value(name).toLocal8Bit().toStdString(); };
+
     std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < argv.size(); ++i) {
-        const std::string& a = argv[i];
-        if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-            positional.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argv.size()) {
-                *error = "option " + a + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.command = "help";
-        } else if (a == "--dir") {
-            if (!value(o.dir)) return false;
-        } else if (a == "--chip") {
-            if (!value(o.chip)) return false;
-        } else if (a == "--port") {
-            if (!value(o.port)) return false;
-        } else if (a == "-o" || a == "--output") {
-            if (!value(o.output)) return false;
-        } else if (a == "--model") {
-            if (!value(v)) return false;
-            if (!parseInt(v, o.model) || o.model < 0 || o.model > 5) {
-                *error = "--model takes a number from 0 to 5";
-                return false;
-            }
-        } else if (a == "--count") {
-            if (!value(v)) return false;
-            if (!parseInt(v, o.count) || o.count < 1) {
-                *error = "--count takes a number of at least 1";
-                return false;
-            }
-        } else if (a == "--cal-style") {
-            if (!value(o.calStyle)) return false;
-            if (o.calStyle != "prompt" && o.calStyle != "insert" && o.calStyle != "file") {
-                *error = "--cal-style takes prompt, insert or file";
-                return false;
-            }
-        } else if (a == "--yes" || a == "-y") {
-            o.answers = AnswerPolicy::AlwaysYes;
-        } else if (a == "--no" || a == "-n") {
-            o.answers = AnswerPolicy::AlwaysNo;
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--eeprom-override") {
-            o.eepromOverride = true;
-        } else if (a == "--ignore-blank-check") {
-            o.ignoreBlankCheck = true;
-        } else if (a == "--icsp") {
-            o.icsp = true;
-        } else {
-            *error = "unknown option " + a;
-            return false;
-        }
+    for (const QString& p : parser.positionalArguments())
+        positional.push_back(p.toLocal8Bit().toStdString());
+
+    if (isSet("version")) return ParseResult{ParseResult::Kind::Version, {}, {}};
+    const bool helpWord = !positional.empty() && positional.front() == "help";
+    if (isSet("help") || helpWord) {
+        ParseResult r{ParseResult::Kind::Help, {}, {}};
+        if (helpWord && positional.size() > 1)
+            r.helpCommand = positional[1];
+        else if (!helpWord && !positional.empty())
+            r.helpCommand = positional.front();
+        return r;
     }
-    if (o.command == "help") return true;
-    if (positional.empty()) {
-        *error = "no command given";
-        return false;
-    }
+
+    o.dir = text("dir");
+    o.chip = text("chip");
+    o.port = text("port");
+    o.output = text("output");
+    o.outputGiven = isSet("output");
+    if (isSet("model") && (!ParseInt(text("model"), o.model) || o.model < 0 || o.model > 5))
+        return UsageError("--model takes a number from 0 to 5");
+    if (isSet("count") && (!ParseInt(text("count"), o.count) || o.count < 1))
+        return UsageError("--count takes a number of at least 1");
+    o.calStyle = text("cal-style");
+    if (isSet("cal-style") && o.calStyle != "prompt" && o.calStyle != "insert" &&
+        o.calStyle != "file")
+        return UsageError("--cal-style takes prompt, insert or file");
+    if (isSet("yes") && isSet("no")) return UsageError("--yes and --no cannot both be given");
+    if (isSet("output") && o.output.empty()) return UsageError("-o needs a file name");
+    if (isSet("yes")) o.answers = AnswerPolicy::AlwaysYes;
+    if (isSet("no")) o.answers = AnswerPolicy::AlwaysNo;
+    o.force = isSet("force");
+    o.json = isSet("json");
+    o.eepromOverride = isSet("eeprom-override");
+    o.ignoreBlankCheck = isSet("ignore-blank-check");
+    o.icsp = isSet("icsp");
+
+    if (positional.empty()) return UsageError("no command given");
     o.command = positional.front();
     o.args.assign(positional.begin() + 1, positional.end());
-    return true;
+    return ParseResult{};
 }
 
 } // namespace bw::cli

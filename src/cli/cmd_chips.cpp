@@ -1,5 +1,7 @@
+#include <QJsonObject>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "app/chip_restore.h"
@@ -76,15 +78,19 @@ int RunChips(CliContext& ctx) {
     ChipSelection chips;
     if (!chips.CheckAndLoadChipData(ctx.paths.ReadDir, ProgrammerModel(ctx), ctx.prompter))
         return kExitFailed;
-    for (const std::string& name : chips.ChipSelectItems())
-        ctx.out << name << '\n';
+    for (const std::string& name : chips.ChipSelectItems()) {
+        if (ctx.options.json)
+            ctx.output.Line(QJsonObject{{"type", "chip"}, {"name", QString::fromStdString(name)}});
+        else
+            ctx.out << name << '\n';
+    }
     return kExitOk;
 }
 
 int RunChip(CliContext& ctx) {
     const std::string& given = ctx.options.args.empty() ? ctx.options.chip : ctx.options.args[0];
     if (given.empty()) {
-        ctx.err << "burnwell-cli: chip needs a chip name\n";
+        ctx.output.Error("chip needs a chip name");
         return kExitUsage;
     }
     ChipSelection chips;
@@ -96,7 +102,22 @@ int RunChip(CliContext& ctx) {
         ShowMessage(ctx.prompter, MsgKind::Error, "Chip " + given + " is not in the chip list");
         return kExitFailed;
     }
-    PrintChipRecord(ctx.out, chips.Chip(), chips.FuseLists());
+    if (!ctx.options.json) {
+        PrintChipRecord(ctx.out, chips.Chip(), chips.FuseLists());
+        return kExitOk;
+    }
+    // The same "Field: value" lines, as the members of one object in their order of printing.
+    std::ostringstream text;
+    PrintChipRecord(text, chips.Chip(), chips.FuseLists());
+    QJsonObject fields;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        fields.insert(QString::fromStdString(line.substr(0, colon)),
+                      QString::fromStdString(line.substr(colon + 2)));
+    }
+    ctx.output.Line(QJsonObject{{"type", "chip-record"}, {"fields", fields}});
     return kExitOk;
 }
 

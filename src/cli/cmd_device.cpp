@@ -2,134 +2,215 @@
 
 #include <ostream>
 
+#include "calib/cal_insert_style.h"
+#include "calib/calibration_check.h"
 #include "cli/commands.h"
 #include "cli/device_session.h"
+#include "cli/file_arguments.h"
+#include "link/debug_vector.h"
 
 namespace bw::cli {
 
 namespace {
 
-// Prepares, connects and runs one command of the main window.
-int RunOnBoard(CliContext& ctx, bool chipRequired, const std::vector<std::string>& files,
-               const std::function<void(DeviceSession&)>& setUp,
-               const std::function<void(LinkEngine&)>& command) {
+// One run on the board: the chip and files prepared, a last check, the port opened and the board
+// reset, then the command itself.
+struct BoardJob {
+    bool chipRequired = true;
+    std::vector<std::string> files; // absolute names
+    // After the chip and files are ready, before the port opens: an exit status stops the job.
+    std::function<std::optional<int>(DeviceSession&)> check;
+    std::function<int(DeviceSession&)> run; // the command; its exit status
+};
+
+int RunOnBoard(CliContext& ctx, const BoardJob& job) {
     DeviceSession session(ctx);
-    if (setUp) setUp(session);
-    if (auto exit = session.Prepare(chipRequired, files)) return *exit;
+    if (auto exit = session.Prepare(job.chipRequired, job.files)) return *exit;
+    if (session.Model().ChipSelected())
+        WarnDataOutsideChip(ctx, session.Model().Chips().Chip(), job.files,
+                            session.Model().Files().EepLineMode());
+    if (job.check)
+        if (auto exit = job.check(session)) return *exit;
     if (auto exit = session.Connect()) return *exit;
-    const int status = session.Run([&] { command(session.Model().Link()); });
+    const int status = job.run(session);
     session.Close();
     return status;
 }
 
-bool NeedFiles(CliContext& ctx) {
-    if (!ctx.options.args.empty()) return true;
-    ctx.err << "burnwell-cli: " << ctx.options.command << " needs at least one HEX file\n";
-    return false;
+// One button of the main window.
+std::function<int(DeviceSession&)> Press(void (LinkEngine::*button)()) {
+    return [button](DeviceSession& s) { return s.Run([&] { (s.Model().Link().*button)(); }); };
+}
+
+// The files of a command that needs at least one; nullopt with the exit status told.
+std::optional<std::vector<std::string>> NeededFiles(CliContext& ctx, int& status) {
+    if (ctx.options.args.empty()) {
+        ctx.output.Error(ctx.options.command + " needs at least one HEX file");
+        status = kExitUsage;
+        return std::nullopt;
+    }
+    auto files = InputFiles(ctx);
+    if (!files) status = kExitFailed;
+    return files;
+}
+
+std::optional<int> NeedSixteenBitChip(CliContext& ctx, DeviceSession& s) {
+    if (s.Model().Chips().Chip().Is16Bit()) return std::nullopt;
+    ctx.output.Error("the debug vector exists only on 16-bit chips; " +
+                     s.Model().Chips().Chip().Name + " is not one");
+    return kExitRefused;
 }
 
 } // namespace
 
 int RunProgram(CliContext& ctx) {
-    if (!NeedFiles(ctx)) return kExitUsage;
-    return RunOnBoard(ctx, true, ctx.options.args, {}, [](LinkEngine& l) { l.ProgButtClick(); });
+    int status = kExitOk;
+    const auto files = NeededFiles(ctx, status);
+    if (!files) return status;
+    return RunOnBoard(ctx, {true, *files, {}, Press(&LinkEngine::ProgButtClick)});
 }
 
 int RunRead(CliContext& ctx) {
-    DeviceSession session(ctx);
-    if (!ctx.options.output.empty()) session.Answers().saveAs = ctx.options.output;
-    if (auto exit = session.Prepare(true, {})) return *exit;
-    if (auto exit = session.Connect()) return *exit;
-    int status = session.Run([&] { session.Model().Link().ReadButtClick(); });
-    if (status == kExitOk && !ctx.options.output.empty() &&
-        !session.Model().Files().SaveButtClick())
-        status = kExitFailed;
-    session.Close();
-    return status;
+    if (!ctx.options.args.empty()) {
+        ctx.output.Error("read takes no file; name the output with -o");
+        return kExitUsage;
+    }
+    std::string output = "-";
+    if (ctx.options.outputGiven) {
+        const auto checked = OutputFile(ctx);
+        if (!checked) return kExitFailed;
+        output = *checked;
+    }
+    BoardJob job;
+    job.run = [&](DeviceSession& s) -> int {
+        const int status = s.Run([&] { s.Model().Link().ReadButtClick(); });
+        if (status != kExitOk) return status;
+        ProjModel& model = s.Model();
+        if (output == "-")
+            return PrintHexFile(ctx, model.Memory(), model.Chips().Chip()) ? kExitOk : kExitFailed;
+        s.Answers().saveAs = output;
+        return model.Files().SaveButtClick() ? kExitOk : kExitFailed;
+    };
+    return RunOnBoard(ctx, job);
 }
 
 int RunVerify(CliContext& ctx) {
-    if (!NeedFiles(ctx)) return kExitUsage;
-    return RunOnBoard(ctx, true, ctx.options.args, {}, [](LinkEngine& l) { l.VerfButtClick(); });
+    int status = kExitOk;
+    const auto files = NeededFiles(ctx, status);
+    if (!files) return status;
+    BoardJob job{true, *files, {}, {}};
+    job.run = [](DeviceSession& s) -> int {
+        ProjModel& model = s.Model();
+        const ChipRecord& chip = model.Chips().Chip();
+        // Programming a calibration chip keeps the chip's own calibration values in place of the
+        // file's (Insert Original Into File); verifying with the same file then compares those
+        // places with the chip's values too, as a verify right after programming does.
+        if (chip.CALword && CalInsertKindOf(model.CalOptions().CalInsertStyle) ==
+                                CalInsertKind::InsertOriginalIntoFile) {
+            const int read = s.Run([&] { model.Link().ReadCalibrationAndBG(); });
+            if (read != kExitOk) return read;
+            if (const auto fromChip = ChipCalibrationFrom(model.Link().Config().Bytes))
+                InsertChipCalibration(model.Memory(), chip, *fromChip, CalibHooks{});
+        }
+        return s.Run([&] { model.Link().VerfButtClick(); });
+    };
+    return RunOnBoard(ctx, job);
 }
 
 int RunBlank(CliContext& ctx) {
-    return RunOnBoard(
-        ctx, true, {}, [](DeviceSession& s) { s.Answers().erase = EraseChoice::EraseCheck; },
-        [](LinkEngine& l) { l.BlankButtClick(); });
+    BoardJob job;
+    job.check = [](DeviceSession& s) -> std::optional<int> {
+        s.Answers().erase = EraseChoice::EraseCheck;
+        return std::nullopt;
+    };
+    job.run = [](DeviceSession& s) -> int {
+        const int status = s.Run([&] { s.Model().Link().BlankButtClick(); });
+        // The report lists each area as "Erased" or "Not Erased"; a ROM erased but for its
+        // calibration word counts as erased, as the program reports it.
+        const std::string& report = s.LastMessage();
+        if (status == kExitOk && report.rfind("Blank Results", 0) == 0 &&
+            report.find("Not Erased") != std::string::npos)
+            return kExitMismatch;
+        return status;
+    };
+    return RunOnBoard(ctx, job);
 }
 
 int RunErase(CliContext& ctx) {
-    DeviceSession session(ctx);
-    session.Answers().erase = EraseChoice::EraseChip;
-    if (auto exit = session.Prepare(true, {})) return *exit;
-    if (!session.Model().Chips().Chip().FlashChip) {
+    BoardJob job;
+    job.check = [&](DeviceSession& s) -> std::optional<int> {
+        s.Answers().erase = EraseChoice::EraseChip;
+        if (s.Model().Chips().Chip().FlashChip) return std::nullopt;
         ShowMessage(ctx.prompter, MsgKind::Error,
                     "This chip is not a flash chip: it cannot be erased electrically.");
         return kExitRefused;
-    }
-    if (auto exit = session.Connect()) return *exit;
-    const int status = session.Run([&] { session.Model().Link().BlankButtClick(); });
-    session.Close();
-    return status;
+    };
+    job.run = Press(&LinkEngine::BlankButtClick);
+    return RunOnBoard(ctx, job);
 }
 
 int RunInfo(CliContext& ctx) {
-    return RunOnBoard(ctx, true, {}, {}, [](LinkEngine& l) { l.ReadChipID1Click(); });
+    return RunOnBoard(ctx, {true, {}, {}, Press(&LinkEngine::ReadChipID1Click)});
 }
 
 int RunProtocol(CliContext& ctx) {
-    return RunOnBoard(ctx, false, {}, {}, [](LinkEngine& l) { l.Version1Click(); });
+    return RunOnBoard(ctx, {false, {}, {}, Press(&LinkEngine::Version1Click)});
 }
 
 int RunReset(CliContext& ctx) {
     // Connecting resets the board and waits for its announcement: that is the whole command.
-    DeviceSession session(ctx);
-    if (auto exit = session.Prepare(false, {})) return *exit;
-    if (auto exit = session.Connect()) return *exit;
-    ctx.err << session.Model().StatusText() << '\n';
-    session.Close();
-    return kExitOk;
+    return RunOnBoard(ctx, {false, {}, {}, [&](DeviceSession& s) -> int {
+                                ctx.err << s.Model().StatusText() << '\n';
+                                return kExitOk;
+                            }});
 }
 
 int RunDebugRead(CliContext& ctx) {
-    return RunOnBoard(ctx, true, {}, {}, [](LinkEngine& l) { l.ReadDebugClick(); });
+    BoardJob job{true, {}, {}, Press(&LinkEngine::ReadDebugClick)};
+    job.check = [&](DeviceSession& s) { return NeedSixteenBitChip(ctx, s); };
+    return RunOnBoard(ctx, job);
 }
 
 int RunDebugWrite(CliContext& ctx) {
-    if (ctx.options.args.size() != 1) {
-        ctx.err << "burnwell-cli: debug-write needs one address (up to 4 hex digits)\n";
+    // The dialog's edit takes up to four characters, each one its key filter lets through.
+    const auto& args = ctx.options.args;
+    bool valid = args.size() == 1 && !args[0].empty() && args[0].size() <= 4;
+    if (valid)
+        for (char c : args[0])
+            valid = valid && (c != 8 && c != 13) && DebugEditKey(c).has_value();
+    if (!valid) {
+        ctx.output.Error("debug-write needs one address of 1 to 4 hexadecimal digits");
         return kExitUsage;
     }
-    const std::string address = ctx.options.args.front();
-    return RunOnBoard(
-        ctx, true, {}, [&](DeviceSession& s) { s.Answers().debugVector = address; },
-        [](LinkEngine& l) { l.WriteDebugClick(); });
+    std::string address;
+    for (char c : args[0])
+        address += *DebugEditKey(c);
+    BoardJob job{true, {}, {}, Press(&LinkEngine::WriteDebugClick)};
+    job.check = [&](DeviceSession& s) {
+        s.Answers().debugVector = address;
+        return NeedSixteenBitChip(ctx, s);
+    };
+    return RunOnBoard(ctx, job);
 }
 
 int RunAuto(CliContext& ctx) {
-    if (!NeedFiles(ctx)) return kExitUsage;
-    DeviceSession session(ctx);
-    if (auto exit = session.Prepare(true, ctx.options.args)) return *exit;
-    if (auto exit = session.Connect()) return *exit;
-    // Each chip is one programming run of the auto program loop; --count ends the loop.
     int status = kExitOk;
-    int done = 0;
-    LinkEngine& link = session.Model().Link();
-    link.AutoProgramClick();
-    if (!link.Screen().AutoProgramChecked) {
-        session.Close();
-        return kExitRefused;
-    }
-    status = session.Run([] {});
-    ++done;
-    while (status == kExitOk && (ctx.options.count < 0 || done < ctx.options.count)) {
-        status = session.Run([] {});
-        ++done;
-    }
-    if (link.Screen().AutoProgramChecked) link.AutoProgramClick();
-    session.Close();
-    return status;
+    const auto files = NeededFiles(ctx, status);
+    if (!files) return status;
+    BoardJob job{true, *files, {}, {}};
+    job.run = [&](DeviceSession& s) -> int {
+        LinkEngine& link = s.Model().Link();
+        link.AutoProgramClick();
+        if (!link.Screen().AutoProgramChecked) return kExitRefused;
+        // Each chip is one programming run of the auto program loop; --count ends the loop.
+        int result = kExitOk;
+        for (int done = 0; result == kExitOk && (ctx.options.count < 0 || done < ctx.options.count);
+             ++done)
+            result = s.Run([] {});
+        if (link.Screen().AutoProgramChecked) link.AutoProgramClick();
+        return result;
+    };
+    return RunOnBoard(ctx, job);
 }
 
 } // namespace bw::cli

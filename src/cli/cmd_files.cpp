@@ -3,7 +3,6 @@
 // from the command line.
 
 #include <deque>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -13,20 +12,15 @@
 #include "app/file_commands.h"
 #include "app/settings.h"
 #include "chipdb/fuse_options.h"
+#include <QJsonObject>
+
 #include "cli/commands.h"
+#include "cli/file_arguments.h"
 #include "codemem/code_memory.h"
-#include "common/text_file.h"
 
 namespace bw::cli {
 
 namespace {
-
-// Names as the user typed them, taken relative to the directory burnwell-cli runs in.
-std::string Absolute(const std::string& name) {
-    std::error_code ec;
-    const auto path = std::filesystem::absolute(name, ec);
-    return ec ? name : path.lexically_normal().string();
-}
 
 // The dialogs answer with the command line's files, in order, and the -o file.
 class ArgumentDialogs : public FileDialogs {
@@ -62,7 +56,7 @@ bool SelectCliChip(CliContext& ctx, ChipSelection& chips) {
     const int index =
         FindChipCBText(chips.ChipSelectItems(), CommandLineChipName(ctx.options.chip));
     if (index < 0 || !chips.SelectTheChip(index, true, ctx.prompter)) {
-        ctx.err << "burnwell-cli: no chip " << ctx.options.chip << " in the chip list\n";
+        ctx.output.Error("no chip " + ctx.options.chip + " in the chip list");
         return false;
     }
     return true;
@@ -77,7 +71,7 @@ struct FileSession {
                     [this] { return chips.IsChipSelected(); },
                     [this]() -> const ChipRecord& { return chips.Chip(); },
                     [this] {
-                        if (chips.Chip().WordMask == 0xFFFF)
+                        if (chips.Chip().Is16Bit())
                             UpdateFuses16(chips.FuseLists(), chips.Chip(), memory.Fuse);
                         else
                             UpdateFuses1214(chips.FuseLists(), chips.Chip(), memory.Fuse);
@@ -97,61 +91,63 @@ struct FileSession {
     FileCommands files;
 };
 
-// Checks the arguments, selects the chip, loads the first file and merges the others. kExitOk
-// when every file loaded.
-int LoadArguments(CliContext& ctx, FileSession& s) {
+// Selects the chip, loads the first file and merges the others; kExitOk when every file loaded.
+int LoadArguments(CliContext& ctx, FileSession& s, const std::vector<std::string>& files) {
     if (!SelectCliChip(ctx, s.chips)) return kExitFailed;
     ResetCodeMemory(s.memory, s.chips.Chip(), false);
     s.files.SetEepromOverride(ctx.options.eepromOverride);
-    for (std::size_t i = 0; i < ctx.options.args.size(); ++i)
+    WarnDataOutsideChip(ctx, s.chips.Chip(), files, ctx.options.eepromOverride);
+    for (std::size_t i = 0; i < files.size(); ++i)
         if (!s.files.DoLoadProcedure(i > 0)) return kExitFailed; // the reader said why
     return kExitOk;
 }
 
-// Usage checks shared by view and convert; kExitOk when the command may run.
-int CheckArguments(CliContext& ctx, const char* command) {
+// Usage checks shared by view and convert, then the files; nullopt with the status set when
+// the command may not run.
+std::optional<std::vector<std::string>> CheckArguments(CliContext& ctx, int& status) {
+    status = kExitUsage;
     if (ctx.options.args.empty()) {
-        ctx.err << "burnwell-cli: " << command << " needs at least one HEX file\n";
-        return kExitUsage;
+        ctx.output.Error(ctx.options.command + " needs at least one HEX file");
+        return std::nullopt;
     }
     if (ctx.options.chip.empty()) {
-        ctx.err << "burnwell-cli: " << command << " needs --chip NAME\n";
-        return kExitUsage;
+        ctx.output.Error(ctx.options.command + " needs --chip NAME");
+        return std::nullopt;
     }
-    for (const auto& name : ctx.options.args)
-        if (!FileExists(Absolute(name))) {
-            ctx.err << "burnwell-cli: no such file: " << name << "\n";
-            return kExitFailed;
-        }
-    return kExitOk;
-}
-
-std::vector<std::string> AbsoluteArguments(const CliContext& ctx) {
-    std::vector<std::string> names;
-    for (const auto& name : ctx.options.args)
-        names.push_back(Absolute(name));
-    return names;
+    status = kExitFailed;
+    return InputFiles(ctx);
 }
 
 } // namespace
 
 int RunView(CliContext& ctx) {
-    if (const int status = CheckArguments(ctx, "view"); status != kExitOk) return status;
-    FileSession s(ctx, AbsoluteArguments(ctx), {});
-    if (const int status = LoadArguments(ctx, s); status != kExitOk) return status;
-    for (const auto& line : s.memory.DisplayLines)
-        ctx.out << line << '\n';
+    int status = kExitOk;
+    const auto files = CheckArguments(ctx, status);
+    if (!files) return status;
+    FileSession s(ctx, *files, {});
+    if (const int loaded = LoadArguments(ctx, s, *files); loaded != kExitOk) return loaded;
+    for (const auto& line : s.memory.DisplayLines) {
+        if (ctx.options.json)
+            ctx.output.Line(QJsonObject{{"type", "line"}, {"text", QString::fromStdString(line)}});
+        else
+            ctx.out << line << '\n';
+    }
     return kExitOk;
 }
 
 int RunConvert(CliContext& ctx) {
-    if (ctx.options.output.empty()) {
-        ctx.err << "burnwell-cli: convert needs -o FILE\n";
+    if (!ctx.options.outputGiven) {
+        ctx.output.Error("convert needs -o FILE (- for standard output)");
         return kExitUsage;
     }
-    if (const int status = CheckArguments(ctx, "convert"); status != kExitOk) return status;
-    FileSession s(ctx, AbsoluteArguments(ctx), Absolute(ctx.options.output));
-    if (const int status = LoadArguments(ctx, s); status != kExitOk) return status;
+    int status = kExitOk;
+    const auto files = CheckArguments(ctx, status);
+    if (!files) return status;
+    const auto output = OutputFile(ctx);
+    if (!output) return kExitFailed;
+    FileSession s(ctx, *files, *output == "-" ? std::string() : *output);
+    if (const int loaded = LoadArguments(ctx, s, *files); loaded != kExitOk) return loaded;
+    if (*output == "-") return PrintHexFile(ctx, s.memory, s.chips.Chip()) ? kExitOk : kExitFailed;
     return s.files.SaveButtClick() ? kExitOk : kExitFailed;
 }
 

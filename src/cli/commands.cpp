@@ -1,36 +1,89 @@
-#include <array>
-#include <ostream>
-
 #include "cli/commands.h"
+
+#include <array>
+#include <cctype>
+#include <ostream>
+#include <string>
+
+#include "cli/cli_options.h"
 
 namespace bw::cli {
 
 namespace {
+
 constexpr std::array kCommands{
-    Command{"chips", "", "print the chip list after the filter, one name per line", RunChips},
+    Command{"chips", "", "print the chip list of the programmer model, one name per line",
+            "With --json, one {\"type\":\"chip\",\"name\":...} line per chip.", "model", RunChips},
     Command{"chip", "NAME", "print the chip record of a chip, one 'Field: value' line each",
-            RunChip},
+            "With --json, one {\"type\":\"chip-record\",\"fields\":{...}} line.", "model", RunChip},
     Command{"program", "FILE...", "load the first file, merge the rest, program the chip",
-            RunProgram},
-    Command{"read", "[-o OUT]", "read the chip (with -o, save what was read)", RunRead},
+            "Questions the program asks are answered by --yes, --no and --force.",
+            "chip port yes force ignore-blank-check icsp cal-style", RunProgram},
+    Command{"read", "[-o FILE]", "read the chip and write what was read as a HEX file",
+            "Without -o, or with -o -, the HEX file is written to standard output.",
+            "chip port output", RunRead},
     Command{"verify", "FILE...", "load and merge the files, verify the chip against them",
-            RunVerify},
-    Command{"blank", "", "blank-check the chip and report", RunBlank},
-    Command{"erase", "", "erase a flash chip (its calibration word written back)", RunErase},
-    Command{"info", "", "read and show the chip's device ID", RunInfo},
-    Command{"protocol", "", "ask the board for its protocol number", RunProtocol},
-    Command{"reset", "", "reset the board and match its model", RunReset},
-    Command{"debug-read", "", "read the debug vector of an 18F chip", RunDebugRead},
-    Command{"debug-write", "ADDR", "write the debug vector of an 18F chip", RunDebugWrite},
-    Command{"auto", "FILE... [--count N]", "auto program: chip after chip", RunAuto},
-    Command{"view", "FILE [FILE...]",
-            "load the first HEX file, merge the others (--chip), print the code view lines",
-            RunView},
-    Command{"convert", "FILE [FILE...] -o OUT",
-            "load and merge HEX files (--chip), save them as one file in the chip's form",
-            RunConvert},
+            "A calibration chip is compared with its own calibration values unless "
+            "--cal-style says otherwise. A mismatch exits with status 4.",
+            "chip port cal-style", RunVerify},
+    Command{"blank", "", "blank-check the chip and print the report",
+            "Exits with status 4 when the chip is not blank.", "chip port", RunBlank},
+    Command{"erase", "", "erase a flash chip (its calibration word written back)", "",
+            "chip port yes", RunErase},
+    Command{"info", "", "read and print the chip's device ID and revision", "", "chip port",
+            RunInfo},
+    Command{"protocol", "", "ask the board for its protocol number", "", "port", RunProtocol},
+    Command{"reset", "", "reset the board and match its model", "", "port model", RunReset},
+    Command{"debug-read", "", "read the debug vector of a 16-bit chip", "", "chip port",
+            RunDebugRead},
+    Command{"debug-write", "ADDR", "write the debug vector of a 16-bit chip",
+            "ADDR is one to four hexadecimal digits.", "chip port yes", RunDebugWrite},
+    Command{"auto", "FILE...", "auto program: chip after chip until stopped or --count is reached",
+            "", "chip port count yes", RunAuto},
+    Command{"view", "FILE...", "load and merge HEX files, print the code view lines",
+            "With --json, one {\"type\":\"line\",\"text\":...} line per code view line.",
+            "chip eeprom-override", RunView},
+    Command{"convert", "FILE... -o OUT",
+            "load and merge HEX files, write them as one file in the chip's form",
+            "-o - writes to standard output.", "chip output eeprom-override", RunConvert},
 };
+
+void PrintOption(std::ostream& out, const OptionDoc& o) {
+    std::string head = o.shortName.empty() ? "      " : "  -" + std::string(o.shortName) + ", ";
+    head += "--" + std::string(o.longName);
+    if (!o.value.empty()) head += " " + std::string(o.value);
+    out << head;
+    // The help text wrapped at 100 columns beside a 28-column head.
+    std::size_t column = head.size();
+    if (column >= 28) {
+        out << '\n';
+        column = 0;
+    }
+    out << std::string(28 - column, ' ');
+    column = 28;
+    std::string_view words = o.help;
+    while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        if (column > 28 && column + 1 + word.size() > 100) {
+            out << '\n' << std::string(28, ' ');
+            column = 28;
+        } else if (column > 28) {
+            out << ' ';
+            ++column;
+        }
+        out << word;
+        column += word.size();
+        words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+    }
+    out << '\n';
+}
+
 } // namespace
+
+std::span<const Command> CommandTable() {
+    return kCommands;
+}
 
 const Command* FindCommand(std::string_view name) {
     for (const auto& c : kCommands)
@@ -38,40 +91,53 @@ const Command* FindCommand(std::string_view name) {
     return nullptr;
 }
 
-void PrintUsage(std::ostream& out) {
+void PrintShortUsage(std::ostream& out) {
+    out << "Usage: burnwell-cli [options] COMMAND [arguments]\n"
+           "Try 'burnwell-cli --help' or 'burnwell-cli help COMMAND' for more.\n";
+}
+
+void PrintHelp(std::ostream& out) {
     out << "Usage: burnwell-cli [options] COMMAND [arguments]\n"
            "\n"
-           "Options:\n"
-           "  --dir DIR         program directory holding chipinfo.cid and pro.dat\n"
-           "                    (default: the directory of the executable)\n"
-           "  --model N         programmer model 0..5 (0 Alder, 1 Birch-A, 2 Birch-BC, 3 Cedar,\n"
-           "                    4 Hazel, 5 Rowan; default: from pro.dat, else 1)\n"
-           "  --chip NAME       chip to select (upper-cased, a leading PIC ignored)\n"
-           "  --port P          port number 1..9, device path, rfc2217://host:port or sim\n"
-           "  --eeprom-override take EEPROM data from HEX files of any chip\n"
-           "  --yes, --no       answer every question so (default: ask on a terminal,\n"
-           "                    otherwise No, or Cancel where offered)\n"
-           "  --json            machine-readable output, one JSON object per line\n"
-           "  -o FILE           output file of commands that write one\n"
-           "  --help            this text\n"
+           "Drives a programmer board for PIC microcontrollers from the command line. Results go\n"
+           "to standard output; progress, status and messages to standard error.\n"
            "\n"
            "Commands:\n";
     for (const auto& c : kCommands) {
         std::string head = std::string(c.name);
         if (!c.usage.empty()) head += " " + std::string(c.usage);
         out << "  " << head;
-        for (std::size_t i = head.size(); i < 24; ++i)
-            out << ' ';
-        out << ' ' << c.summary << '\n';
+        out << std::string(head.size() < 26 ? 26 - head.size() : 1, ' ') << c.summary << '\n';
     }
+    out << "\nOptions:\n";
+    for (const OptionDoc& o : CliOptionTable())
+        PrintOption(out, o);
     out << "\n"
-           "Device command options: --ignore-blank-check, --icsp, --cal-style prompt|insert|file,\n"
-           "  --count N (auto). Without --port the port of pro.dat is used (1 when none);\n"
-           "  without a board configured the port leads to the built-in stand-in board.\n"
+           "A relative file name is taken in the current directory. Without --port the port of\n"
+           "pro.dat is used; without a board configured it leads to the built-in stand-in board.\n"
            "\n"
            "Exit status: 0 success, 1 the operation failed, 2 usage error, 3 refused or\n"
-           "cancelled, 4 verify or programming mismatch (or wrong board model or firmware),\n"
-           "5 no answer from the board.\n";
+           "cancelled, 4 verify or programming mismatch, chip not blank, or wrong board model or\n"
+           "firmware, 5 no answer from the board.\n";
+}
+
+void PrintCommandHelp(std::ostream& out, const Command& c) {
+    out << "Usage: burnwell-cli [options] " << c.name;
+    if (!c.usage.empty()) out << ' ' << c.usage;
+    std::string summary(c.summary);
+    if (!summary.empty()) summary[0] = static_cast<char>(std::toupper(summary[0]));
+    out << "\n\n" << summary << ".\n";
+    if (!c.details.empty()) out << c.details << '\n';
+    out << "\nOptions that matter here:\n";
+    std::string_view names = c.options;
+    while (!names.empty()) {
+        const std::size_t space = names.find(' ');
+        const std::string_view name = names.substr(0, space);
+        for (const OptionDoc& o : CliOptionTable())
+            if (o.longName == name) PrintOption(out, o);
+        names = space == std::string_view::npos ? std::string_view() : names.substr(space + 1);
+    }
+    out << "\nSee 'burnwell-cli --help' for every option.\n";
 }
 
 } // namespace bw::cli

@@ -1,7 +1,9 @@
 #pragma once
 // The commands of burnwell-cli. Each lives in a cmd_*.cpp file of its family and returns an
-// exit status (cli_context.h).
+// exit status (cli_context.h, device_session.h).
 
+#include <iosfwd>
+#include <span>
 #include <string_view>
 
 #include "cli/cli_context.h"
@@ -10,14 +12,21 @@ namespace bw::cli {
 
 struct Command {
     std::string_view name;
-    std::string_view usage;   // arguments, as shown by --help
+    std::string_view usage;   // arguments, as help shows them
     std::string_view summary; // one line
+    std::string_view details; // what help COMMAND and the manual page add
+    std::string_view options; // long names of the options that matter most, space separated
     int (*run)(CliContext&);
 };
 
-// The command table, in the order --help lists it.
+// The command table, in the order help lists it.
+std::span<const Command> CommandTable();
 const Command* FindCommand(std::string_view name);
-void PrintUsage(std::ostream& out);
+
+// "Usage: ..." and a hint, for a usage error.
+void PrintShortUsage(std::ostream& out);
+void PrintHelp(std::ostream& out);
+void PrintCommandHelp(std::ostream& out, const Command& command);
 
 // Chip database (cmd_chips.cpp)
 int RunChips(CliContext& ctx);

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "app/chip_restore.h"
-#include "cli/json_text.h"
+#include "cli/cli_output.h"
 
 namespace bw::cli {
 
@@ -30,19 +30,16 @@ int ExitCodeFor(LinkOutcome outcome) {
 }
 
 namespace {
-std::unique_ptr<Prompter> MakeJsonPrompter(const CliContext& ctx) {
-    if (!ctx.options.json) return nullptr;
-    return std::make_unique<JsonPrompter>(ctx.options.answers == AnswerPolicy::AlwaysYes,
-                                          ctx.options.answers == AnswerPolicy::AlwaysNo, ctx.out);
+ProgramPaths PathsFor(const CliContext& ctx) {
+    return ctx.paths;
 }
-
-ProgramPaths PathsFor(const CliContext& ctx) { return ctx.paths; }
 } // namespace
 
 DeviceSession::DeviceSession(CliContext& ctx)
-    : ctx_(ctx), jsonPrompter_(MakeJsonPrompter(ctx)),
-      prompter_(jsonPrompter_ ? *jsonPrompter_ : ctx.prompter, [this] { SettleAfterBox(); }),
-      view_(ctx.options.json, ctx.out, ctx.err) {
+    : ctx_(ctx), prompter_(ctx.prompter, [this] { SettleAfterBox(); }),
+      view_(ctx.options.json, ctx.out, ctx.err), interrupt_([this] { Interrupt(); }) {
+    // A box starts on a line of its own, not behind the progress bar.
+    prompter_.SetBefore([this] { view_.EndLine(); });
     runtime_ = std::make_unique<RuntimeSession>(
         PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
                                 static_cast<LinkDialogs&>(*this), view_});
@@ -71,7 +68,7 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
     if (!Model().LoadChipList()) return kExitFailed;
     if (chipRequired) {
         if (o.chip.empty()) {
-            ctx_.err << "burnwell-cli: this command needs --chip NAME\n";
+            ctx_.output.Error("this command needs --chip NAME");
             return kExitUsage;
         }
         chipName_ = o.chip;
@@ -93,20 +90,38 @@ std::optional<int> DeviceSession::Connect() {
         std::string error;
         const std::optional<int> chosen = runtime_->UsePortArgument(ctx_.options.port, &error);
         if (!chosen) {
-            ctx_.err << "burnwell-cli: " << error << '\n';
+            ctx_.output.Error(error);
             return kExitUsage;
         }
         number = *chosen;
     }
+    // ports.conf is read again whenever the port opens; its faulty lines are told once here.
+    for (const std::string& error : runtime_->PortsConfErrors())
+        ctx_.output.Warning("ports.conf: " + error + " (line skipped)");
+    // Where the program's texts say "COM Port", name the port this number leads to.
+    Model().Link().SetPortNumber(number);
+    const std::string name = runtime_->PortName();
+    // A number that leads to no device has nothing but its number to be named by.
+    ctx_.prompter.SetPortName(
+        name.rfind("COM", 0) == 0 ? std::to_string(number) + " (no serial device there)" : name);
     bool opened = false;
     runtime_->Run([&] {
         opened = Model().Link().ActivateSerialPort(number);
         if (opened) Model().Link().ResetProgrammer();
     });
-    if (!opened) return kExitFailed;
+    if (!opened) {
+        ctx_.output.Record("reset", "failed", kExitFailed);
+        return kExitFailed;
+    }
     auto finished = WaitFinished();
     view_.EndLine();
-    if (!finished) return kExitNoAnswer;
+    if (interrupt_.Interrupted()) return Cancelled(LinkOperation::Reset);
+    if (!finished) {
+        ctx_.output.Record("reset", OutcomeName(LinkOutcome::NoAnswer), kExitNoAnswer);
+        return kExitNoAnswer;
+    }
+    ctx_.output.Record(OperationName(finished->first), OutcomeName(finished->second),
+                       ExitCodeFor(finished->second));
     if (finished->second != LinkOutcome::Success) return ExitCodeFor(finished->second);
     if (!ReselectAfterModelSwitch()) return kExitFailed;
     return std::nullopt;
@@ -129,18 +144,14 @@ int DeviceSession::Run(const std::function<void()>& command) {
     runtime_->Run(command);
     auto finished = WaitFinished();
     view_.EndLine();
-    const LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
-    if (ctx_.options.json) {
-        ctx_.out << JsonObject({{"type", JsonString("result")},
-                                {"operation",
-                                 JsonString(finished ? OperationName(finished->first) : "none")},
-                                {"outcome", JsonString(OutcomeName(outcome))},
-                                {"exit", std::to_string(ExitCodeFor(outcome))}})
-                 << '\n'
-                 << std::flush;
-    } else if (outcome != LinkOutcome::Success) {
+    LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
+    // A run that Ctrl-C ended before the board could say so counts as cancelled.
+    if (interrupt_.Interrupted() && outcome != LinkOutcome::Success)
+        outcome = LinkOutcome::Cancelled;
+    ctx_.output.Record(finished ? OperationName(finished->first) : "none", OutcomeName(outcome),
+                       ExitCodeFor(outcome));
+    if (!ctx_.options.json && outcome != LinkOutcome::Success)
         ctx_.err << "burnwell-cli: " << OutcomeName(outcome) << '\n';
-    }
     return ExitCodeFor(outcome);
 }
 
@@ -149,6 +160,9 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
     while (true) {
         if (auto f = view_.TakeFinished()) return f;
         if (Model().CloseRequested()) return std::nullopt;
+        // Ctrl-C with nothing running on the board: there is nothing to wait for.
+        if (interrupt_.Interrupted() && Model().Link().State() == LinkState::Idle)
+            return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
@@ -163,6 +177,19 @@ void DeviceSession::SettleAfterBox() {
     while (steady_clock::now() - start < kLongest &&
            steady_clock::now() - std::max(runtime_->LastReceive(), start) < kQuiet)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void DeviceSession::Interrupt() {
+    ctx_.output.Warning("interrupted: cancelling");
+    // As the Cancel button: the link resets the board at its next step and ends the operation.
+    runtime_->Run([this] {
+        if (Model().Link().State() != LinkState::Idle) Model().Link().CanButtClick();
+    });
+}
+
+int DeviceSession::Cancelled(LinkOperation op) {
+    ctx_.output.Record(OperationName(op), OutcomeName(LinkOutcome::Cancelled), kExitRefused);
+    return kExitRefused;
 }
 
 void DeviceSession::Close() {

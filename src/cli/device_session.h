@@ -13,6 +13,7 @@
 #include "app/proj_model.h"
 #include "cli/cli_context.h"
 #include "cli/cli_link_view.h"
+#include "cli/interrupt_watch.h"
 #include "runtime/runtime_session.h"
 
 namespace bw::cli {
@@ -41,7 +42,11 @@ class SettlingPrompter : public Prompter {
   public:
     SettlingPrompter(Prompter& inner, std::function<void()> settle)
         : inner_(inner), settle_(std::move(settle)) {}
+    void SetBefore(std::function<void()> before) { before_ = std::move(before); }
+    const std::string& LastText() const { return lastText_; }
     MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        if (before_) before_();
+        lastText_ = text;
         const MsgAnswer answer = inner_.ask(kind, text, buttons);
         if (settle_) settle_();
         return answer;
@@ -50,6 +55,8 @@ class SettlingPrompter : public Prompter {
   private:
     Prompter& inner_;
     std::function<void()> settle_;
+    std::function<void()> before_;
+    std::string lastText_;
 };
 
 class DeviceSession : private FileDialogs, private LinkDialogs {
@@ -70,6 +77,10 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     int Run(const std::function<void()>& command);
     // Ends the session: the built-in stand-in keeps its chip, the port closes.
     void Close();
+    // Ctrl-C (or SIGTERM) arrived.
+    bool Interrupted() const { return interrupt_.Interrupted(); }
+    // The text of the last box shown (the blank report after a blank check).
+    const std::string& LastMessage() const { return prompter_.LastText(); }
 
   private:
     std::optional<std::string> open(const std::string& title, const std::string& startDir) override;
@@ -81,15 +92,17 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
     void SettleAfterBox();
     bool ReselectAfterModelSwitch();
+    void Interrupt();
+    int Cancelled(LinkOperation op);
 
     CliContext& ctx_;
-    std::unique_ptr<Prompter> jsonPrompter_;
     SettlingPrompter prompter_;
     SessionAnswers answers_;
     std::string chipName_;
     std::vector<std::string> files_;
     CliLinkView view_;
     std::unique_ptr<RuntimeSession> runtime_;
+    InterruptWatch interrupt_;
 };
 
 } // namespace bw::cli

@@ -150,9 +150,8 @@ BuildINHX8MLines(const CodeMemory& mem, const ChipRecord& chip, const Programmin
     return lines;
 }
 
-std::optional<std::vector<std::string>> BuildINHX32Lines(const CodeMemory& mem,
-                                                         const ChipRecord& /*chip*/,
-                                                         const ProgrammingDataSize& size) {
+std::optional<std::vector<std::string>>
+BuildINHX32Lines(const CodeMemory& mem, const ChipRecord& chip, const ProgrammingDataSize& size) {
     std::vector<std::string> lines;
     lines.push_back(UpperAddressRecord(0x0000));
     // ROM beyond byte address 0xFFFF (chips of more than 32K words) goes under the following
@@ -178,8 +177,11 @@ std::optional<std::vector<std::string>> BuildINHX32Lines(const CodeMemory& mem,
     lines.push_back(idRecord.finish());
 
     lines.push_back(UpperAddressRecord(0x0030));
-    Record config(8, 0, 0);
-    for (int k = 0; k < 4; ++k)
+    // Every configuration word the chip has, at least the four of the smallest chips: a read-back
+    // saved with fewer would verify wrong against the chip it came from.
+    const int fuseWords = std::clamp(chip.FuseCount, 4, kMaxFuseWords);
+    Record config(2 * fuseWords, 0, 0);
+    for (int k = 0; k < fuseWords; ++k)
         config.word(mem.Fuse[static_cast<std::size_t>(k)]);
     lines.push_back(config.finish());
 

@@ -66,21 +66,58 @@ bool fail(std::string* error, const char* what) {
 }
 } // namespace
 
+std::string WriteTarget(const std::string& path) {
+    std::string target = path;
+    // Follow at most as many links as the kernel would before giving up with ELOOP.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return target;
+        link.resize(static_cast<std::size_t>(n));
+        if (link.front() == '/') {
+            target = link;
+        } else {
+            const std::size_t slash = target.rfind('/');
+            target =
+                (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+    }
+    return target;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return fail(error, "create");
-    // Keep the permissions a plain new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // A link is written through, so the link stays and the file it names gets the new bytes;
+    // renaming over the link itself would replace it with a plain file.
+    const std::string target = WriteTarget(path);
+    // Only a regular file may be replaced: renaming over a device or a FIFO would put a plain
+    // file where the system expects its node, and a directory cannot be replaced at all.
+    mode_t mode = 0;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            if (error) *error = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+            return false;
+        }
+        mode = st.st_mode & 07777; // an existing file keeps its permissions
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask; // what a plain new file would get
+    }
+    std::string tmp = target + ".XXXXXX";
+    UniqueFd fd(::mkstemp(tmp.data()));
+    if (!fd.valid()) return fail(error, "create");
+    ::fchmod(fd.get(), mode);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int saved = errno;
-            ::close(fd);
+            fd.reset();
             ::unlink(tmp.c_str());
             errno = saved;
             return fail(error, "write");
@@ -89,14 +126,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     }
     // Close even when the sync failed: a program that saves again and again must not run out
     // of descriptors.
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    const int closed = ::close(fd) == 0 ? 0 : errno;
+    const int synced = ::fsync(fd.get()) == 0 ? 0 : errno;
+    const int closed = fd.close();
     if (synced != 0 || closed != 0) {
         ::unlink(tmp.c_str());
         errno = synced != 0 ? synced : closed;
         return fail(error, "sync");
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int saved = errno;
         ::unlink(tmp.c_str());
         errno = saved;

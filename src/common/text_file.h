@@ -19,7 +19,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path, so
-// the file that was there is never damaged. False (with errno-style reason in *error when given)
+// the file that was there is never damaged. A symbolic link is written through (the file it names
+// is replaced), an existing file keeps its permissions, and anything but a regular file (a
+// directory, a device, a FIFO) is refused. False (with errno-style reason in *error when given)
 // when any step fails; the temporary file is then removed.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
@@ -28,5 +30,9 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
                           std::string* error = nullptr);
 
 bool FileExists(const std::string& path);
+
+// The file a write to path lands on: path with its symbolic links followed (also a link whose
+// file does not exist yet).
+std::string WriteTarget(const std::string& path);
 
 } // namespace bw

@@ -31,6 +31,10 @@ FlyForm::FlyForm(QWidget* mainWindow)
     status_->setObjectName(QStringLiteral("StatusLabel"));
     status_->setAccessibleName(QStringLiteral("Status"));
     status_->setAlignment(Qt::AlignCenter);
+    // The longest wait text has to fit the narrow window.
+    QFont small = status_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    status_->setFont(small);
     status_->setGeometry(2, 2, 156, 24);
     status_->lower(); // behind the buttons: auto program hides them to show its waits
     progress_->setObjectName(QStringLiteral("ProgressBar1"));

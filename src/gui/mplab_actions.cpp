@@ -18,14 +18,6 @@ bool LaunchProgram(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
-void MplabStart(ProjModel& model, Prompter& prompter, const std::function<void()>& flyWindow,
-                const std::function<bool(const QString&)>& launch) {
-    const std::optional<std::string> program =
-        model.Mplab().Start1Click(prompter, model.StartupPending(), FileExists);
-    // A program that does not start changes nothing.
-    if (program && launch(QString::fromStdString(*program))) flyWindow();
-}
-
 void MplabChoosePath(ProjModel& model, Prompter& prompter, QWidget* parent) {
     const QString chosen = QFileDialog::getOpenFileName(
         parent, QString::fromLatin1(kMplabPathTitle), QString(), QStringLiteral("All Files (*)"));

@@ -18,11 +18,6 @@ namespace bw::gui {
 // shell, so no character of the path is interpreted. False when nothing could be started.
 bool LaunchProgram(const QString& path);
 
-// Start1Click: starts the program under the MPLAB path and, when it started, runs the Fly
-// Window command.
-void MplabStart(ProjModel& model, Prompter& prompter, const std::function<void()>& flyWindow,
-                const std::function<bool(const QString&)>& launch = LaunchProgram);
-
 // Path1Click: the "Set MPLAB Path" dialog, any existing file.
 void MplabChoosePath(ProjModel& model, Prompter& prompter, QWidget* parent);
 

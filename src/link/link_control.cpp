@@ -40,18 +40,22 @@ void LinkEngine::ScheduleTick() {
     });
 }
 
+// A pending wait locks the commands (CommandsLocked), so views hear when one starts and ends.
 void LinkEngine::Wait(int milliseconds, std::function<void()> then) {
     CancelWait();
     waitId_ = scheduler_.singleShot(milliseconds, [this, then = std::move(then)] {
         waitId_.reset();
+        ScreenChanged();
         then();
     });
+    ScreenChanged();
 }
 
 void LinkEngine::CancelWait() {
     if (!waitId_) return;
     scheduler_.cancel(*waitId_);
     waitId_.reset();
+    ScreenChanged();
 }
 
 // --- what the user sees ---
@@ -105,6 +109,7 @@ void LinkEngine::Refuse(LinkOperation op) {
 
 void LinkEngine::CloseMainWindow() {
     // Nothing of the link may run on once the program is closing.
+    closing_ = true;
     Timer1Off();
     CancelWait();
     host_.CloseMainWindow();
@@ -202,9 +207,15 @@ bool LinkEngine::ActivateSerialPort(int portNumber) {
         screen_.ComLabelHint = true;
     } else {
         Message(MsgKind::Error, "There appears to be a problem accessing the COM Port");
-        screen_.ComLabel = "COM x";
-        screen_.ComLabelHint = false;
+        // A number outside 1..9 fails before anything is closed: the port that is open stays
+        // open, and the label keeps naming it.
+        if (!port_.isOpen()) {
+            screen_.ComLabel = "COM x";
+            screen_.ComLabelHint = false;
+        }
     }
+    // The menu item offers what can be done with the port as it is.
+    screen_.SerialOffCaption = port_.isOpen() ? "Turn Serial &Off" : "Turn Serial &On";
     ScreenChanged();
     return ok;
 }
@@ -223,8 +234,6 @@ void LinkEngine::SerialOff1Click() {
         ScreenChanged();
         return;
     }
-    screen_.SerialOffCaption = "Turn Serial &Off";
-    ScreenChanged();
     if (!ActivateSerialPort(portNumber_)) return;
     Wait(200, [this] {
         SetProgrammerReset(!resetLevel_);
@@ -317,6 +326,7 @@ void LinkEngine::Version1Click() {
         return;
     }
     BeginOp(LinkOperation::Protocol);
+    DropPartialAnnouncement();
     // Locked like every exchange, so no command can start another one over the query.
     DisableUserButtons();
     Send({cmd::kEnterCommandMode, cmd::kReportProtocol});

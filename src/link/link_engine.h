@@ -148,6 +148,7 @@ class LinkEngine {
 
     // states_link.cpp
     void OnAnnouncement();
+    void DropPartialAnnouncement();
     void OnBoardType();
     void OnBoardTypeX();
     void OnProtocolQuery();
@@ -251,6 +252,7 @@ class LinkEngine {
     std::vector<std::uint8_t> rxBuffer_;
     ConfigBlock configBlock_;
     bool rxError_ = false;
+    bool closing_ = false; // the main window was asked to close: the link stays silent
     bool cancelRequested_ = false;
     bool chipInfoRequested_ = false;
     bool fusePassPending_ = false;

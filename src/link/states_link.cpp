@@ -11,6 +11,9 @@ namespace bw {
 // was turned on (state 1) is matched the same way, so the controls come back at once.
 void LinkEngine::OnAnnouncement() {
     if (rxBuffer_.size() < 2) {
+        // A USB adapter in low-latency mode may hand 'B' and the type over as two events: a
+        // lone 'B' waits for its type byte. Any other single byte is noise.
+        if (rxBuffer_.size() == 1 && rxBuffer_[0] == 'B') return;
         rxBuffer_.clear();
         return;
     }
@@ -34,6 +37,13 @@ void LinkEngine::OnAnnouncement() {
     ResetSerial(false);
     Finish(LinkOutcome::Success);
     if (options_.QuickMode) Wait(1000, [this] { PressProgramItself(); });
+}
+
+void LinkEngine::DropPartialAnnouncement() {
+    // The PC speaks first now: a 'B' still waiting for its type would spoil the first reply.
+    if ((linkState_ == LinkState::Idle || linkState_ == LinkState::PortOn) &&
+        rxBuffer_.size() == 1 && rxBuffer_[0] == 'B')
+        rxBuffer_.clear();
 }
 
 // State 11: the board type in reply to command 20.

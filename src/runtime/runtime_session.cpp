@@ -47,6 +47,10 @@ std::string RuntimeSession::PortName() const {
     return name.empty() ? "COM" + std::to_string(number) : name;
 }
 
+std::vector<std::string> RuntimeSession::PortsConfErrors() const {
+    return LoadPortsConf(model_->Paths().ReadDir).errors;
+}
+
 std::optional<int> RuntimeSession::UsePortArgument(std::string_view text, std::string* error) {
     PortChoice choice;
     if (!ParsePortArgument(text, choice, error)) return std::nullopt;
@@ -74,12 +78,14 @@ std::unique_ptr<SerialTransport> RuntimeSession::MakeStandIn() {
     options.autoChipPolls = 5;
     options.faults = standInFaults_;
     auto transport = std::make_unique<StandInTransport>(options);
+    standInChip_ = chip ? chip->Name : std::string();
     const std::string file = StandInFile();
     if (!file.empty() && FileExists(file)) transport->board().loadHex(file);
-    // Saved under the chip it was made for, whatever is selected when the port closes.
-    transport->setOnClose([this, file](sim::Board& board) {
-        if (!file.empty()) board.dumpHex(file);
-        if (standIn_ == &board) standIn_ = nullptr;
+    // Saved under the chip in its socket, whatever is selected when the port closes.
+    transport->setOnClose([this](sim::Board& board) {
+        if (standIn_ != &board) return;
+        if (!standInChip_.empty()) board.dumpHex(StandInFileFor(standInChip_));
+        standIn_ = nullptr;
     });
     standIn_ = &transport->board();
     return transport;
@@ -87,7 +93,22 @@ std::unique_ptr<SerialTransport> RuntimeSession::MakeStandIn() {
 
 std::string RuntimeSession::StandInFile() const {
     if (!model_->Chips().IsChipSelected()) return {};
-    return model_->Paths().WriteDir + "standin-" + model_->Chips().Chip().Name + ".hex";
+    return StandInFileFor(model_->Chips().Chip().Name);
+}
+
+std::string RuntimeSession::StandInFileFor(const std::string& chip) const {
+    return model_->Paths().WriteDir + "standin-" + chip + ".hex";
+}
+
+void RuntimeSession::PlaceSelectedChip() {
+    if (!StandIn() || !model_->Chips().IsChipSelected()) return;
+    const ChipRecord& chip = model_->Chips().Chip();
+    if (chip.Name == standInChip_) return;
+    if (!standInChip_.empty()) standIn_->dumpHex(StandInFileFor(standInChip_));
+    standIn_->chip() = sim::SimChip(sim::ChipShape::FromRecord(chip));
+    standInChip_ = chip.Name;
+    const std::string file = StandInFile();
+    if (FileExists(file)) standIn_->loadHex(file);
 }
 
 void RuntimeSession::Close() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/file_dialogs.h"
 #include "app/proj_model.h"
@@ -58,10 +59,16 @@ class RuntimeSession {
     // The command line's port: a number 1..9, or an address that every number then leads to.
     // Returns the number to open; nullopt with the reason in *error when the text is neither.
     std::optional<int> UsePortArgument(std::string_view text, std::string* error);
+    // The lines of ports.conf that cannot be read ("line N: ..."); they are skipped.
+    std::vector<std::string> PortsConfErrors() const;
     // Faults the built-in stand-in shows from its next opening on (demonstrations and tests).
     void SetStandInFaults(sim::FaultPlan faults) { standInFaults_ = std::move(faults); }
     // When bytes last arrived from the board.
     std::chrono::steady_clock::time_point LastReceive() const { return port_.LastReceive(); }
+
+    // The stand-in holds the selected chip in its socket: after the user picks another chip, the
+    // one that was there is kept in its file and the selected one taken from its own (or fresh).
+    void PlaceSelectedChip();
 
     // The stand-in keeps its chip (in a file beside the settings, one per chip), the port closes.
     void Close();
@@ -71,6 +78,7 @@ class RuntimeSession {
     std::unique_ptr<SerialTransport> MakeTransport(int port);
     std::unique_ptr<SerialTransport> MakeStandIn();
     std::string StandInFile() const;
+    std::string StandInFileFor(const std::string& chip) const;
 
     FrontEnd frontEnd_;
     HandlerGate gate_;
@@ -82,6 +90,7 @@ class RuntimeSession {
     std::optional<PortAddress> fixedAddress_;  // from UsePortArgument
     std::optional<PortAddress> openedAddress_; // where the last transport leads
     sim::Board* standIn_ = nullptr;            // the stand-in of the open port
+    std::string standInChip_;                  // the chip in its socket; empty: none selected
     sim::FaultPlan standInFaults_;
 };
 

@@ -6,6 +6,10 @@
 namespace bw {
 
 SerialLinkPort::SerialLinkPort(TSerial& serial) : serial_(serial) {
+    // Every board of the family runs its line at 19200 baud, 8 data bits, no parity, 1 stop bit.
+    serial_.SetBaudrate(19200);
+    serial_.SetDataBits(d8bit);
+    serial_.SetCheckParity(false);
     serial_.SetWaitOnTxFull(true);
     serial_.OnRxData = [this](TSerial&) { rxData(); };
 }

@@ -4,6 +4,45 @@
 
 namespace bw {
 
+sim::LineFormat LineFormatOf(const LineSettings& settings) {
+    sim::LineFormat line;
+    line.baud = settings.baudrate;
+    switch (settings.dataBits) {
+    case d7bit:
+        line.dataBits = 7;
+        break;
+    case d8bit:
+        line.dataBits = 8;
+        break;
+    }
+    switch (settings.parity) {
+    case paNone:
+        line.parity = 'N';
+        break;
+    case PaOdd:
+        line.parity = 'O';
+        break;
+    case paEven:
+        line.parity = 'E';
+        break;
+    case paMark:
+        line.parity = 'M';
+        break;
+    case paSpace:
+        line.parity = 'S';
+        break;
+    }
+    switch (settings.stopBits) {
+    case st1bit:
+        line.stopBits = 1;
+        break;
+    case st2bit:
+        line.stopBits = 2;
+        break;
+    }
+    return line;
+}
+
 StandInTransport::StandInTransport(sim::BoardOptions options) : board_(std::move(options)) {
     board_.setSink([this](const std::uint8_t* data, std::size_t size) { boardSent(data, size); });
     socketPoll_.setInterval(kSocketPollMs);
@@ -25,7 +64,8 @@ void StandInTransport::notifyClose() {
     onClose(board_);
 }
 
-int StandInTransport::open(const LineSettings& /*settings*/) {
+int StandInTransport::open(const LineSettings& settings) {
+    board_.setHostLine(LineFormatOf(settings));
     open_ = true;
     return 0;
 }

@@ -13,6 +13,9 @@
 
 namespace bw {
 
+// The framing a port's settings give the line.
+sim::LineFormat LineFormatOf(const LineSettings& settings);
+
 class StandInTransport : public SerialTransport {
   public:
     explicit StandInTransport(sim::BoardOptions options = {});

@@ -6,7 +6,7 @@
 #include "app/socket_picture.h"
 #include "chipdb/chip_fixture.h"
 #include "common/text_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {

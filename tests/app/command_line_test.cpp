@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "common/text_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/version.h"
+
 #include <set>
 
 #include "app/about_text.h"
@@ -64,6 +66,8 @@ TEST(AboutText, NamesTheModelAndEndsEveryLineInCr) {
     EXPECT_NE(cedar.find("\r\rMPLAB\u00AE is a registered trademark of Microchip\r"),
               std::string::npos);
     EXPECT_EQ(cedar.back(), '\r');
+    EXPECT_NE(cedar.find(std::string("\r\rBurnwell ") + kProgramVersion + " for Linux\r"),
+              std::string::npos);
     for (const auto& [model, name] : std::vector<std::pair<int, std::string>>{{0, "Alder"},
                                                                               {1, "Birch-A"},
                                                                               {2, "Birch-BC"},

@@ -6,7 +6,8 @@
 #include "app/decimal_text.h"
 #include "app/settings.h"
 #include "common/text_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
+#include "support/without_root.h"
 
 namespace bw {
 namespace {
@@ -252,17 +253,18 @@ TEST(SettingsFile, JunkNeverBreaksTheReader) {
 }
 
 TEST(SettingsFile, UnreadableFileGivesItsDefaults) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     test::TempDir tmp;
     const std::string path = tmp.file("pro.dat");
     ASSERT_TRUE(WriteTextLinesAtomic(path, FullFile()));
     ::chmod(path.c_str(), 0);
     Settings current;
     current.MplabPath = "/kept";
-    const SettingsLoad load = LoadSettingsFile(path, current);
-    EXPECT_EQ(load.source, SettingsSource::Unreadable);
-    EXPECT_EQ(load.settings, UnreadableSettings(current));
-    EXPECT_EQ(load.settings.MplabPath, "/kept");
+    const bool behaved = test::WithoutRoot([&] {
+        const SettingsLoad load = LoadSettingsFile(path, current);
+        return load.source == SettingsSource::Unreadable &&
+               load.settings == UnreadableSettings(current) && load.settings.MplabPath == "/kept";
+    });
+    EXPECT_TRUE(behaved);
 }
 
 class RecordingPrompter : public Prompter {
@@ -295,15 +297,17 @@ TEST(SettingsFile, FailedShutdownWriteWarnsAndKeepsTheOldFile) {
     EXPECT_EQ(prompter.kinds.size(), 1u);
     EXPECT_EQ(LoadSettingsFile(path, Settings{}).settings, Settings{});
 
-    if (::geteuid() != 0) {
-        ::chmod(tmp.dir().c_str(), 0555);
+    // A directory that does not take the new file: the old one stays.
+    ::chmod(tmp.dir().c_str(), 0555);
+    ::chmod(path.c_str(), 0666);
+    const bool refused = test::WithoutRoot([&] {
         const SettingsWriteResult result =
             WriteSettingsFile(path, ReadSettingsLines(FullFile(), {}));
-        ::chmod(tmp.dir().c_str(), 0755);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.message.empty());
-        EXPECT_EQ(LoadSettingsFile(path, Settings{}).settings, Settings{});
-    }
+        return !result.ok && !result.message.empty();
+    });
+    ::chmod(tmp.dir().c_str(), 0755);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(LoadSettingsFile(path, Settings{}).settings, Settings{});
 }
 
 } // namespace

@@ -181,17 +181,40 @@ TEST(Faults, CalibrationWriteBackFailures) {
     }
 }
 
-TEST(Faults, ProbabilityIsDrawnFromTheSeed) {
+// Whether the first command 2 of a session is silenced, for one seed.
+bool FirstCommandSilenced(const char* probability, std::uint64_t seed) {
+    const std::string spec = std::string("silence,cmd=2,times=1,p=") + probability;
+    Harness h(WithFaults({spec.c_str()}, seed));
+    h.send(B({'P'}));
+    return h.send(B({2, 'x'})).empty() && h.board.silenced();
+}
+
+TEST(Faults, ProbabilityDecidesHowOftenAFaultIsTaken) {
+    // Over a fixed range of seeds the share of sessions hit follows p.
+    const struct {
+        const char* p;
+        int least, most; // of 400 seeds
+    } cases[] = {{"0", 0, 0}, {"1", 400, 400}, {"0.3", 90, 150}, {"0.8", 290, 350}};
+    for (const auto& c : cases) {
+        int hits = 0;
+        for (std::uint64_t seed = 1; seed <= 400; ++seed)
+            hits += FirstCommandSilenced(c.p, seed);
+        EXPECT_GE(hits, c.least) << "p=" << c.p;
+        EXPECT_LE(hits, c.most) << "p=" << c.p;
+    }
+}
+
+TEST(Faults, ASeedRepeatsItsDraws) {
     auto pattern = [](std::uint64_t seed) {
-        Harness h(WithFaults({"silence,cmd=2,p=0.3,times=1"}, seed));
+        Harness h(WithFaults({"garbage,cmd=2,p=0.5,count=1"}, seed));
         h.send(B({'P'}));
         std::string hits;
-        for (int i = 0; i < 40 && !h.board.silenced(); ++i)
-            hits += h.send(B({2, 'x'})).empty() ? 'S' : '.';
+        for (int i = 0; i < 40; ++i)
+            hits += h.send(B({2, 'x'})).size() > 1 ? 'G' : '.';
         return hits;
     };
     EXPECT_EQ(pattern(3), pattern(3));
-    EXPECT_EQ(pattern(3).back(), 'S');
+    EXPECT_NE(pattern(3), pattern(4));
 }
 
 } // namespace

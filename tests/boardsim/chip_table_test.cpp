@@ -1,5 +1,6 @@
 // Every chip of the starter chip file on the stand-in board: the shape its record gives answers
-// the prelude, the blank checks and a HEX round trip as a fresh chip should.
+// the prelude and the blank checks as a fresh chip should, and once programmed comes back
+// whole from its HEX file.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,18 @@ Bytes BlockFor(const ChipRecord& r) {
     return B({'P', 3, (r.ROMsize >> 8) & 0xFF, r.ROMsize & 0xFF, (r.EEPROMsize >> 8) & 0xFF,
               r.EEPROMsize & 0xFF, static_cast<int>(r.CoreType), r.ChipFlags, r.ProgramDelay & 0xFF,
               r.PowerSequence, r.EraseMode, r.ProgramTries & 0xFF, r.OverProgram & 0xFF});
+}
+
+// Every cell gets a value that differs from blank and fits the chip's words.
+void Program(SimChip& chip, const ChipRecord& r) {
+    for (int a = 0; a < r.ROMsize; ++a)
+        chip.setRomWord(a, static_cast<int>((a * 40503u + 7) & static_cast<unsigned>(r.WordMask)));
+    for (int a = 0; a < r.EEPROMsize; ++a)
+        chip.setEepromByte(a, (a * 37 + 11) & 0xFF);
+    for (int i = 0; i < kIdLocations; ++i)
+        chip.setIdByte(i, (i * 5 + 3) & 0x0F);
+    for (int k = 0; k < r.FuseCount; ++k)
+        chip.setFuse(k, r.FUSEblank[static_cast<std::size_t>(k)] & ~(1 << (k % 8)));
 }
 
 TEST(ChipTable, EveryStarterChipAnswersAsAFreshChip) {
@@ -49,9 +62,17 @@ TEST(ChipTable, EveryStarterChipAnswersAsAFreshChip) {
         EXPECT_EQ(blank.back(), record->CALword && record->ROMsize > 0 ? 'C' : 'Y');
         EXPECT_EQ(h.send(B({16})), B({'Y'}));
 
-        SimChip back(h.board.chip().shape());
-        ASSERT_TRUE(ApplyChipHexText(back, ChipHexText(h.board.chip()), &error)) << error;
-        EXPECT_EQ(back.rom(), h.board.chip().rom());
+        // A programmed chip comes back from its HEX file cell for cell.
+        SimChip& chip = h.board.chip();
+        Program(chip, *record);
+        SimChip back(chip.shape());
+        ASSERT_TRUE(ApplyChipHexText(back, ChipHexText(chip), &error)) << error;
+        EXPECT_EQ(back.rom(), chip.rom());
+        EXPECT_EQ(back.eeprom(), chip.eeprom());
+        for (int i = 0; i < kIdLocations; ++i)
+            EXPECT_EQ(back.idByte(i), chip.idByte(i)) << "ID " << i;
+        for (int k = 0; k < kMaxFuseWords; ++k)
+            EXPECT_EQ(back.fuse(k), chip.fuse(k)) << "fuse " << k;
     }
 }
 

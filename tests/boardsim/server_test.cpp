@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
+#include "support/temp_dir.h"
 #include "telnet/telnet_codec.h"
 
 extern char** environ;
@@ -117,21 +118,7 @@ bool Send(int fd, const Bytes& bytes) {
     return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bw_boardsim_srv_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::filesystem::remove_all(path_);
-    }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using bw::test::TempDir;
 
 TEST(BoardServer, ServesRfc2217OnLoopback) {
     TempDir dir;

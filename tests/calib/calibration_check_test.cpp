@@ -18,18 +18,34 @@ std::vector<std::uint8_t> ConfigBlock(int oscal, int fuse1) {
     return block;
 }
 
-TEST(CalibrationCheck, InsertOriginalTakesTheChipsValue) {
-    const ChipRecord chip = test::Chip14();
-    CodeMemory m = test::MemoryWith(chip, 0x3480);
-    ScriptedPrompter p;
-    test::HookCounts h;
-    EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x3FFF),
-                                                kCalInsertOriginalIntoFile, p, h.hooks()),
-              CalCheckResult::GoOn);
-    EXPECT_EQ(m.ROM.back(), 0x3470);
-    EXPECT_TRUE(p.shown.empty());
-    EXPECT_EQ(h.rebuilds, 1);
-    EXPECT_EQ(h.fuseUpdates, 0);
+TEST(CalibrationCheck, InsertOriginalWritesTheChipsValuesIntoTheData) {
+    const struct {
+        const char* name;
+        ChipRecord chip;
+        std::uint16_t fileCal;
+        int fileFuse, chipFuse;
+        std::uint16_t cal;
+        int fuse, fuseUpdates;
+    } cases[] = {
+        {"OSCAL only", test::Chip14(), 0x3480, 0x3FFF, 0x3FFF, 0x3470, 0x3FFF, 0},
+        // Only the band-gap bits differ and the file's OSCAL word has a wrong form: both are
+        // written, the word in its corrected form, and bits 0 to 11 of the file's fuse word kept.
+        {"band gap", test::ChipBandGap(), 0x3F70, 0xF1A4, 0x2FFF, 0x3470, 0x21A4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodeMemory m = test::MemoryWith(c.chip, c.fileCal, c.fileFuse);
+        ScriptedPrompter p;
+        test::HookCounts h;
+        EXPECT_EQ(CheckCalibrationBeforeProgramming(m, c.chip, ConfigBlock(0x70, c.chipFuse),
+                                                    kCalInsertOriginalIntoFile, p, h.hooks()),
+                  CalCheckResult::GoOn);
+        EXPECT_EQ(m.ROM.back(), c.cal);
+        EXPECT_EQ(m.Fuse[0], c.fuse);
+        EXPECT_TRUE(p.shown.empty());
+        EXPECT_EQ(h.rebuilds, 1);
+        EXPECT_EQ(h.fuseUpdates, c.fuseUpdates);
+    }
 }
 
 TEST(CalibrationCheck, MessagePromptAsksWithTheDifferences) {
@@ -66,35 +82,18 @@ TEST(CalibrationCheck, MessagePromptAsksWithTheDifferences) {
     }
 }
 
-TEST(CalibrationCheck, BandGapLinesAndReplacement) {
+TEST(CalibrationCheck, BandGapLinesShowTheTwoBits) {
     const ChipRecord chip = test::ChipBandGap();
     // Chip bits 10 (2), file bits 11 (3); same OSCAL value.
-    {
-        CodeMemory m = test::MemoryWith(chip, 0x3470, 0x31A4);
-        ScriptedPrompter p({MsgAnswer::No});
-        EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x21A4),
-                                                    kCalMessagePrompt, p, {}),
-                  CalCheckResult::Stop);
-        ASSERT_EQ(p.shown.size(), 1u);
-        EXPECT_EQ(p.shown[0].text, "Bandgap data from chip does not match new programming "
-                                   "data\r\rChip = 10     File = 11\r\rContinue programming with "
-                                   "new data?");
-    }
-    // Only the bits differ and the file's OSCAL word has a wrong form: Insert Original writes
-    // both, the word in its corrected form, and keeps bits 0 to 11 of the file's fuse word.
-    {
-        CodeMemory m = test::MemoryWith(chip, 0x3F70, 0xF1A4);
-        ScriptedPrompter p;
-        test::HookCounts h;
-        EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x2FFF),
-                                                    kCalInsertOriginalIntoFile, p, h.hooks()),
-                  CalCheckResult::GoOn);
-        EXPECT_EQ(m.ROM.back(), 0x3470);
-        EXPECT_EQ(m.Fuse[0], 0x21A4);
-        EXPECT_EQ(h.rebuilds, 1);
-        EXPECT_EQ(h.fuseUpdates, 1);
-        EXPECT_TRUE(p.shown.empty());
-    }
+    CodeMemory m = test::MemoryWith(chip, 0x3470, 0x31A4);
+    ScriptedPrompter p({MsgAnswer::No});
+    EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x21A4),
+                                                kCalMessagePrompt, p, {}),
+              CalCheckResult::Stop);
+    ASSERT_EQ(p.shown.size(), 1u);
+    EXPECT_EQ(p.shown[0].text, "Bandgap data from chip does not match new programming "
+                               "data\r\rChip = 10     File = 11\r\rContinue programming with "
+                               "new data?");
 }
 
 TEST(CalibrationCheck, NothingHappensWithoutADifferenceOrWithUseFile) {

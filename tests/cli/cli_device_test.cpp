@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -64,15 +68,16 @@ class CliDeviceTest : public ::testing::Test {
             ::dup2(pipefd[1], STDOUT_FILENO);
             ::close(pipefd[0]);
             const std::string chipinfo = dir_ + "prog/chipinfo.cid";
-            ::execl(BW_BIN_DIR "/burnwell-boardsim", "burnwell-boardsim", "--port", "0",
-                    "--type", "1", "--chip", chip.c_str(), "--chipinfo", chipinfo.c_str(),
-                    "--dump", dump.c_str(), static_cast<char*>(nullptr));
+            ::execl(BW_BIN_DIR "/burnwell-boardsim", "burnwell-boardsim", "--port", "0", "--type",
+                    "1", "--chip", chip.c_str(), "--chipinfo", chipinfo.c_str(), "--dump",
+                    dump.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(pipefd[1]);
         std::string line;
         char c = 0;
-        while (::read(pipefd[0], &c, 1) == 1 && c != '\n') line += c;
+        while (::read(pipefd[0], &c, 1) == 1 && c != '\n')
+            line += c;
         ::close(pipefd[0]);
         const auto at = line.find("rfc2217://");
         return at == std::string::npos ? std::string() : line.substr(at);
@@ -104,11 +109,12 @@ TEST_F(CliDeviceTest, ProgramReadBackAndVerifyOnTheBuiltInStandIn) {
 
     run = Cli(common + "verify '" + kDemoHex + "'");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Data verified"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Data verified"), std::string::npos) << run.out;
 
     run = Cli(common + "blank");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("ROM = Not Erased"), std::string::npos) << run.err;
+    // The blank report is the command's result (stdout); a chip that is not blank is a mismatch.
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.out.find("ROM = Not Erased"), std::string::npos) << run.out;
 }
 
 TEST_F(CliDeviceTest, ExitStatusTellsTheOutcomesApart) {
@@ -131,18 +137,24 @@ TEST_F(CliDeviceTest, ExitStatusTellsTheOutcomesApart) {
 TEST_F(CliDeviceTest, JsonLinesCarryStatusProgressMessagesAndResult) {
     CliRun run = Cli("--chip 16F84A --port sim --yes --json program '" + kDemoHex + "'");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(R"({"type":"status","text":"Programming ROM..."})"), std::string::npos);
-    EXPECT_NE(run.out.find(R"({"type":"progress","position":)"), std::string::npos);
-    EXPECT_NE(run.out.find(R"("outcome":"success","exit":0})"), std::string::npos) << run.out;
-    // Every line is one object.
-    std::size_t start = 0;
-    while (start < run.out.size()) {
-        const std::size_t end = run.out.find('\n', start);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_EQ(run.out[start], '{');
-        EXPECT_EQ(run.out[end - 1], '}');
-        start = end + 1;
+    // Every line is one object; the last one is the result.
+    std::vector<QJsonObject> lines;
+    for (const std::string& line : SplitLines(run.out)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
+        ASSERT_TRUE(doc.isObject()) << line;
+        lines.push_back(doc.object());
     }
+    ASSERT_FALSE(lines.empty());
+    auto has = [&](const char* type, const char* key, const QJsonValue& value) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QJsonObject& o) {
+            return o["type"] == type && (key == nullptr || o[key] == value);
+        });
+    };
+    EXPECT_TRUE(has("status", "text", "Programming ROM..."));
+    EXPECT_TRUE(has("progress", nullptr, {}));
+    EXPECT_EQ(lines.back()["type"], "result");
+    EXPECT_EQ(lines.back()["outcome"], "success");
+    EXPECT_EQ(lines.back()["exit"], 0);
 }
 
 TEST_F(CliDeviceTest, ProgramsTheStandInExecutableOverRfc2217) {

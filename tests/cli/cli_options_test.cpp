@@ -1,37 +1,143 @@
+// The parser of burnwell-cli's command line and the texts it shows.
+
 #include <gtest/gtest.h>
 
 #include "cli/cli_options.h"
+#include "cli/cli_output.h"
+#include "cli/cli_prompter.h"
+#include "cli/commands.h"
+#include "cli/progress_line.h"
 
 namespace bw::cli {
 namespace {
 
-TEST(CliOptions, OptionsStandAnywhereAroundTheCommand) {
+ParseResult Parse(std::vector<std::string> argv, CliOptions& o) {
+    return ParseCliOptions(argv, o);
+}
+
+TEST(CliOptions, OptionsStandAnywhereAndTakeValuesBothWays) {
     CliOptions o;
-    std::string error;
-    ASSERT_TRUE(ParseCliOptions({"--dir", "/d", "chip", "--model", "3", "16F84A", "--yes"}, o, &error));
+    ASSERT_EQ(Parse({"--dir=/d", "chip", "--model", "3", "16F84A", "-y", "-o", "-"}, o).kind,
+              ParseResult::Kind::Run);
     EXPECT_EQ(o.command, "chip");
     EXPECT_EQ(o.args, std::vector<std::string>{"16F84A"});
     EXPECT_EQ(o.dir, "/d");
     EXPECT_EQ(o.model, 3);
     EXPECT_EQ(o.answers, AnswerPolicy::AlwaysYes);
+    EXPECT_EQ(o.output, "-");
+    EXPECT_TRUE(o.outputGiven);
+
+    CliOptions ended;
+    ASSERT_EQ(Parse({"view", "--", "--json"}, ended).kind, ParseResult::Kind::Run);
+    EXPECT_FALSE(ended.json);
+    EXPECT_EQ(ended.args, std::vector<std::string>{"--json"});
 }
 
-TEST(CliOptions, UsageErrors) {
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"--model", "6", "chips"}, {"--model", "x", "chips"}, {"chips", "--dir"},
-        {"--frobnicate", "chips"}, {"--cal-style", "maybe", "program"}, {"--count", "0", "auto"},
+TEST(CliOptions, HelpVersionAndUsageErrors) {
+    struct Case {
+        std::vector<std::string> argv;
+        ParseResult::Kind kind;
+        std::string helpCommand;
     };
-    for (const auto& argv : bad) {
+    const std::vector<Case> cases = {
+        {{"--version"}, ParseResult::Kind::Version, ""},
+        {{"--help"}, ParseResult::Kind::Help, ""},
+        {{"help"}, ParseResult::Kind::Help, ""},
+        {{"help", "read"}, ParseResult::Kind::Help, "read"},
+        {{"read", "--help"}, ParseResult::Kind::Help, "read"},
+        {{}, ParseResult::Kind::UsageError, ""},
+        {{"--model", "6", "chips"}, ParseResult::Kind::UsageError, ""},
+        {{"--model=x", "chips"}, ParseResult::Kind::UsageError, ""},
+        {{"chips", "--dir"}, ParseResult::Kind::UsageError, ""},
+        {{"--frobnicate", "chips"}, ParseResult::Kind::UsageError, ""},
+        {{"--cal-style", "maybe", "program"}, ParseResult::Kind::UsageError, ""},
+        {{"--count", "0", "auto"}, ParseResult::Kind::UsageError, ""},
+        {{"--yes", "--no", "blank"}, ParseResult::Kind::UsageError, ""},
+    };
+    for (const Case& c : cases) {
         CliOptions o;
-        std::string error;
-        EXPECT_FALSE(ParseCliOptions(argv, o, &error)) << (argv.empty() ? "" : argv[0]);
-        EXPECT_FALSE(error.empty());
+        const ParseResult r = Parse(c.argv, o);
+        const std::string shown = c.argv.empty() ? "(nothing)" : c.argv[0];
+        EXPECT_EQ(r.kind, c.kind) << shown;
+        EXPECT_EQ(r.helpCommand, c.helpCommand) << shown;
+        EXPECT_EQ(r.error.empty(), c.kind != ParseResult::Kind::UsageError) << shown;
     }
 }
 
-TEST(CliOptions, MessagesBreakAtCarriageReturns) {
-    EXPECT_EQ(MessageForTerminal("a\r\rb"), "a\n\nb");
-    EXPECT_EQ(MessageForTerminal("a\r\nb"), "a\nb");
+TEST(CliOptions, EveryOptionOfTheTableIsAccepted) {
+    for (const OptionDoc& doc : CliOptionTable()) {
+        if (doc.longName == "help" || doc.longName == "version") continue;
+        std::string value = "x";
+        if (doc.longName == "model" || doc.longName == "count") value = "1";
+        if (doc.longName == "cal-style") value = "file";
+        std::vector<std::string> argv{"--" + std::string(doc.longName)};
+        if (!doc.value.empty()) argv.push_back(value);
+        argv.push_back("chips");
+        CliOptions o;
+        EXPECT_EQ(Parse(argv, o).kind, ParseResult::Kind::Run) << doc.longName;
+    }
+}
+
+TEST(CliOptions, EveryCommandNamesOnlyOptionsOfTheTable) {
+    for (const Command& c : CommandTable()) {
+        std::string_view names = c.options;
+        while (!names.empty()) {
+            const std::size_t space = names.find(' ');
+            const std::string_view name = names.substr(0, space);
+            bool found = false;
+            for (const OptionDoc& o : CliOptionTable())
+                found = found || o.longName == name;
+            EXPECT_TRUE(found) << c.name << ": " << name;
+            names = space == std::string_view::npos ? std::string_view() : names.substr(space + 1);
+        }
+    }
+}
+
+TEST(CliTexts, PrintableTextKeepsLineBreaksAndShowsControlBytes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a\r\rb", "a\n\nb"},
+        {"a\r\nb", "a\nb"},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},      // UTF-8 stays
+        {"\x1B[2J:00", "\\x1B[2J:00"},       // a terminal escape is shown, not sent
+        {"bad \xFF byte", "bad \\xFF byte"}, // not UTF-8
+        {"c1 \xC2\x9B", "c1 \\xC2\\x9B"},    // C1 control as UTF-8
+        {std::string("nul\0x", 5), "nul\\x00x"},
+    };
+    for (const auto& [given, shown] : cases)
+        EXPECT_EQ(PrintableText(given), shown) << given;
+}
+
+TEST(CliTexts, QuestionsThatGoOnAnywayAreTold) {
+    EXPECT_TRUE(IsContinueAnywayQuestion(
+        "The programmer does not recognise the [16F84A] processor\r\rContinue anyway?"));
+    EXPECT_TRUE(IsContinueAnywayQuestion(
+        "WARNING!\r\rThis device has code protection that cannot be erased.\rDo you wish to "
+        "continue?"));
+    EXPECT_FALSE(
+        IsContinueAnywayQuestion("This will totally erase the chip.\r\rDo you wish to continue?"));
+    EXPECT_FALSE(IsContinueAnywayQuestion("Continue to erase and program this chip?"));
+}
+
+TEST(CliTexts, PortMessagesNameThePort) {
+    EXPECT_EQ(WithPortName("There appears to be a problem accessing the COM Port",
+                           "rfc2217://127.0.0.1:1"),
+              "There appears to be a problem accessing the port rfc2217://127.0.0.1:1");
+    EXPECT_EQ(WithPortName("COM port innactive, cannot execute selected function.", "/dev/ttyS0"),
+              "port /dev/ttyS0 innactive, cannot execute selected function.");
+    EXPECT_EQ(WithPortName("COM Port", ""), "COM Port");
+}
+
+TEST(CliTexts, ProgressLineStaysInsideItsBar) {
+    // Positions past the maximum occur (EEPROM verify counts on after its bar is full).
+    const std::vector<std::pair<ProgressBar, int>> cases = {
+        {{100, 0}, 0},  {{100, 50}, 50}, {{100, 100}, 100}, {{64, 130}, 100},
+        {{100, -5}, 0}, {{0, 10}, 0},    {{-1, 10}, 0},
+    };
+    for (const auto& [bar, percent] : cases) {
+        EXPECT_EQ(ProgressPercent(bar), percent) << bar.Position << "/" << bar.Max;
+        const std::string line = ProgressLine(bar, "Verifying EEPROM...", 30);
+        EXPECT_EQ(line.find(']'), 31u) << line;
+    }
 }
 
 } // namespace

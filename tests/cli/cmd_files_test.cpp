@@ -33,11 +33,14 @@ class CliFiles : public ::testing::Test {
         o.command = command;
         o.args = std::move(args);
         o.output = output;
+        o.outputGiven = !output.empty();
+        o.answers = AnswerPolicy::AlwaysNo;
         o.eepromOverride = eepromOverride;
         std::ostringstream out, err;
-        CliPrompter prompter(AnswerPolicy::AlwaysNo, err);
+        CliPrompter prompter(o, out, err);
+        CliOutput output_(false, out, err);
         const std::string dir = std::string(BW_SOURCE_DIR) + "/resources/";
-        CliContext ctx{o, dir, ProgramPaths{dir, dir}, prompter, out, err};
+        CliContext ctx{o, dir, ProgramPaths{dir, dir}, prompter, out, err, output_};
         const Command* c = FindCommand(command);
         EXPECT_NE(c, nullptr);
         const int status = c ? c->run(ctx) : -1;
@@ -99,7 +102,12 @@ TEST_F(CliFiles, UsageAndFailures) {
     const Case cases[] = {
         {"no file", "view", {}, "16F84A", kExitUsage, "needs at least one HEX file"},
         {"no chip", "view", {a}, "", kExitUsage, "needs --chip"},
-        {"missing file", "view", {a, dir.file("nope.hex")}, "16F84A", kExitFailed, "no such file"},
+        {"missing file",
+         "view",
+         {a, dir.file("nope.hex")},
+         "16F84A",
+         kExitFailed,
+         "nope.hex: No such file or directory"},
         {"unknown chip", "view", {a}, "99Z99", kExitFailed, "no chip 99Z99"},
         {"bad HEX", "view", {a, bad}, "16F84A", kExitFailed, "Error in HEX file - line 0"},
         {"convert without -o", "convert", {a}, "16F84A", kExitUsage, "needs -o FILE"},
@@ -115,7 +123,7 @@ TEST_F(CliFiles, UsageAndFailures) {
 TEST_F(CliFiles, ConvertSavesTheMergedImageInTheChipsForm) {
     const std::string a = Hex("a.hex", {Record("040000004100FF3F"), Record("02400E00F13F")});
     const std::string b = Hex("b.hex", {Record("0400000042004300"), Record("02420000"
-                                                                             "5A00")});
+                                                                           "5A00")});
     const std::string out = dir.file("out.hex");
     const Result r = Run("convert", {a, b}, "16F84A", out);
     EXPECT_EQ(r.status, kExitOk) << r.err;

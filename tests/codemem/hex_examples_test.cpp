@@ -11,6 +11,7 @@
 #include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
 #include "common/text_file.h"
+#include "support/required_tool.h"
 
 namespace bw {
 namespace {
@@ -50,7 +51,7 @@ std::optional<std::string> RunCommand(const std::string& command) {
 // word addresses for 12/14-bit parts and byte addresses for 16-bit parts; data EEPROM of a 14-bit
 // part is listed byte by byte from 0x2100, one file word taking two entries.
 std::map<long, int> Disassemble(const std::string& processor, const std::string& hex) {
-    const auto out = RunCommand(std::string(BW_GPDASM) + " -p" + processor + " " + hex);
+    const auto out = RunCommand(test::FindTool("gpdasm").value_or("gpdasm") + " -p" + processor + " " + hex);
     EXPECT_TRUE(out) << "gpdasm failed on " << hex;
     std::map<long, int> listing;
     static const std::regex line(R"(^([0-9a-f]+):\s+([0-9a-f]+)\s)");
@@ -108,7 +109,7 @@ struct Example {
 class ExampleFile : public testing::TestWithParam<Example> {};
 
 TEST_P(ExampleFile, ReadsAsGpdasmSeesIt) {
-    if (std::string(BW_GPDASM).empty()) GTEST_SKIP() << "gpdasm (gputils) is not installed";
+    BW_REQUIRE_TOOL("gpdasm", "gputils");
     const Example& ex = GetParam();
     const std::string hex = kExamples + ex.file + ".hex";
     ScriptedPrompter prompter;
@@ -130,12 +131,12 @@ TEST_P(ExampleFile, ReadsAsGpdasmSeesIt) {
 }
 
 TEST_P(ExampleFile, CommittedHexIsWhatGpasmMakesOfTheSource) {
-    if (std::string(BW_GPASM).empty()) GTEST_SKIP() << "gpasm (gputils) is not installed";
+    BW_REQUIRE_TOOL("gpasm", "gputils");
     const Example& ex = GetParam();
     test::TempDir dir;
     const std::string out = dir.file("out.hex");
     const char* format = ex.chip.WordMask == 0xFFFF ? "inhx32" : "inhx8m";
-    ASSERT_TRUE(RunCommand(std::string(BW_GPASM) + " -q -w2 -a " + format + " -o " + out + " " +
+    ASSERT_TRUE(RunCommand(test::FindTool("gpasm").value_or("gpasm") + " -q -w2 -a " + format + " -o " + out + " " +
                            kExamples + ex.file + ".asm"));
     EXPECT_EQ(ReadTextLines(out), ReadTextLines(kExamples + ex.file + ".hex"));
 }

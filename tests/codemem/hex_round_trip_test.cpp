@@ -11,6 +11,7 @@
 #include "codemem/hex_writer.h"
 #include "writer_test_chips.h"
 #include "writer_test_support.h"
+#include "support/required_tool.h"
 
 namespace bw {
 namespace {
@@ -65,9 +66,9 @@ TEST(HexRoundTrip, EveryFormGivesBackWhatItCarries) {
         ApplyHexFile(*content, false, c.chip, loaded);
 
         EXPECT_EQ(loaded.ROM, saved.ROM);
-        const int fusesCarried = c.chip.WordMask == 0xFFFF ? 4 : c.chip.FuseCount;
+        // Every form carries all of the chip's configuration words (16-bit ones too).
         for (int i = 0; i < kMaxFuseWords; ++i)
-            EXPECT_EQ(loaded.Fuse[i], i < fusesCarried ? saved.Fuse[i] : c.chip.FUSEblank[i])
+            EXPECT_EQ(loaded.Fuse[i], i < c.chip.FuseCount ? saved.Fuse[i] : c.chip.FUSEblank[i])
                 << "fuse word " << i + 1;
         if (c.idAndEepromCarried) {
             EXPECT_EQ(loaded.EEPROM, saved.EEPROM);
@@ -95,7 +96,7 @@ struct GpasmCase {
 };
 
 TEST(HexRoundTrip, GpasmFilesSurviveLoadSaveLoad) {
-    if (std::system("command -v gpasm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gpasm";
+    BW_REQUIRE_TOOL("gpasm", "gputils");
     const GpasmCase cases[] = {
         {"16F84A", "16f84a",
          "    __config 0x3FF1\n    __idlocs 0x1234\n    org 0\n    goto start\n    org 4\n"

@@ -10,15 +10,12 @@
 #include "codemem/hex_writer.h"
 #include "writer_test_chips.h"
 #include "writer_test_support.h"
+#include "support/required_tool.h"
 
 namespace bw {
 namespace {
 
 using Bytes = std::vector<int>;
-
-bool HaveSrecord() {
-    return std::system("command -v srec_cmp >/dev/null 2>&1") == 0;
-}
 
 int RunQuiet(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
@@ -27,7 +24,7 @@ int RunQuiet(const std::string& command) {
 class SrecordCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!HaveSrecord()) GTEST_SKIP() << "srecord is not installed";
+        BW_REQUIRE_TOOL("srec_cmp", "srecord");
     }
 
     std::string Save(CodeMemory& m, const ChipRecord& chip, const std::string& name) {
@@ -133,7 +130,7 @@ TEST_F(SrecordCheck, Inhx32SixteenBit) {
     ExpectRegion(hex, 0xF00000, eeprom, "EEPROM");
     ExpectRegion(hex, 0x200000, IdBytes("1A2B3C4D", false), "ID");
     Bytes config;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < chip.FuseCount; ++i)
         config.insert(config.end(), {m.Fuse[i] & 0xFF, m.Fuse[i] >> 8});
     ExpectRegion(hex, 0x300000, config, "configuration");
 }

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "common/hex_text.h"
 #include "common/text_file.h"
 #include "writer_test_chips.h"
+#include "support/without_root.h"
 #include "writer_test_support.h"
 
 namespace bw {
@@ -197,7 +197,7 @@ TEST(INHX32, BlankChipWithoutEeprom) {
                                             ":020000040020DA",
                                             ":080000000F0F0F0F0F0F0F0F80",
                                             ":020000040030CA",
-                                            ":08000000FFFFFFFFFFFFFFFF00",
+                                            ":0E000000FFFFFFFFFFFFFFFFFFFFFFFFFFFF00",
                                             ":00000001FF",
                                         }));
 }
@@ -208,7 +208,8 @@ TEST(INHX32, RecordsInOrderWithExactBodies) {
     m.ROM[0] = 0x1234;
     m.EEPROM[0] = 0x41;
     m.EEPROM[1] = 0x42;
-    m.Fuse = {0x1122, 0x3344, 0x5566, 0x7788, 0x1111, 0x2222, 0x3333}; // 5 to 7 are not written
+    // All seven words of the chip: a read-back that dropped 5 to 7 would verify wrong.
+    m.Fuse = {0x1122, 0x3344, 0x5566, 0x7788, 0x1111, 0x2222, 0x3333};
     const Lines lines = Build(m, chip);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0], ":020000040000FA");
@@ -217,7 +218,7 @@ TEST(INHX32, RecordsInOrderWithExactBodies) {
     EXPECT_EQ(lines[4].substr(0, 9), ":10003000");
     EXPECT_EQ(lines[5], ":020000040020DA");
     EXPECT_EQ(lines[7], ":020000040030CA");
-    EXPECT_EQ(lines[8], ":08000000221144336655887794");
+    EXPECT_EQ(lines[8], ":0E0000002211443366558877111122223333C2");
     EXPECT_EQ(lines[9], ":0200000400F00A");
     EXPECT_EQ(lines[10], ":100000004142FFFFFFFFFFFFFFFFFFFFFFFFFFFF7B");
     EXPECT_EQ(lines[11], ":00000001FF");
@@ -302,22 +303,8 @@ TEST(SaveHexFile, UnwritableDataShowsTheErrorAndWritesNothing) {
     }
 }
 
-// Runs fn where file permissions apply: as root, in a child process that gave up root.
-bool WithoutRoot(const std::function<bool()>& fn) {
-    if (::geteuid() != 0) return fn();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        ::_exit(fn() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(SaveHexFile, ReadOnlyDirectoryKeepsTheOldFile) {
     testing::TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
     const std::string sub = dir.file("ro");
     ::mkdir(sub.c_str(), 0755);
     const std::string path = sub + "/old.hex";
@@ -327,7 +314,7 @@ TEST(SaveHexFile, ReadOnlyDirectoryKeepsTheOldFile) {
     ::chmod(sub.c_str(), 0555);
 
     const ChipRecord chip = testchips::Mid14();
-    const bool behaved = WithoutRoot([&] {
+    const bool behaved = test::WithoutRoot([&] {
         CodeMemory m = Blank(chip);
         m.ROM[0] = 0;
         testing::ScriptedPrompter p;

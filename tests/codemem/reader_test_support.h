@@ -10,6 +10,7 @@
 
 #include "common/hex_text.h"
 #include "common/prompter.h"
+#include "support/temp_dir.h"
 
 namespace bw::test {
 
@@ -47,25 +48,6 @@ class ScriptedPrompter : public Prompter {
 
   private:
     MsgAnswer answer_;
-};
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bw-codemem-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
 };
 
 } // namespace bw::test

@@ -179,6 +179,16 @@ std::vector<OpSpec> CampaignOperations() {
                          [](LinkEngine& e) { e.Version1Click(); }));
     ops.push_back(
         Simple("reset", Flash14(), LinkOperation::Reset, [](LinkEngine& e) { e.Reset1Click(); }));
+    {
+        OpSpec s = Program("auto_program", Flash14());
+        s.autoLoop = true;
+        s.prepare = [](sim::Board& board, TestHost& host) {
+            FillCode(host.code, host.chip);
+            board.removeChip(); // the loop starts by waiting for a chip
+        };
+        s.start = [](LinkEngine& e) { e.AutoProgramClick(); };
+        ops.push_back(std::move(s));
+    }
     return ops;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boardsim/board.h"
-#include "link/link_harness.h"
+#include "support/link_harness.h"
 
 namespace bw::test {
 
@@ -16,13 +16,17 @@ struct OpSpec {
     ChipRecord chip;
     LinkOperation op = LinkOperation::Read;
     bool quick = false; // QuickMode set: a receive error closes the main window
+    // The auto program loop: it ends once it programmed a chip and waits for the next one (or
+    // when it left the loop after a fault), and is then switched off.
+    bool autoLoop = false;
     std::function<void(sim::Board&, TestHost&)> prepare;
     std::function<void(LinkEngine&)> start;
 };
 
 // Program on every core-type path (with and without the erase before programming, and once in
 // quick mode), read, verify, blank check, erase (with and without ROM), chip info, calibration
-// read, debug vector read and write, protocol query and board reset.
+// read, debug vector read and write, protocol query, board reset, and the auto program loop
+// (insertion, programming, removal and the next insertion).
 std::vector<OpSpec> CampaignOperations();
 
 // Fills the code memory with data that differs from blank in ROM, EEPROM, ID and fuses.

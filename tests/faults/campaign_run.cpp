@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 
-#include "link/board_rig.h"
+#include "support/board_rig.h"
 
 namespace bw::test {
 namespace {
@@ -173,6 +174,10 @@ std::string CheckInvariants(const OpSpec& spec, const Snapshot& before, Campaign
     return problem;
 }
 
+bool SameCode(const CodeMemory& a, const CodeMemory& b) {
+    return a.ROM == b.ROM && a.EEPROM == b.EEPROM && a.IdText == b.IdText && a.Fuse == b.Fuse;
+}
+
 std::vector<std::string> Messages(const Rig& rig) {
     std::vector<std::string> out;
     for (const auto& q : rig.prompter.asked)
@@ -185,6 +190,7 @@ std::unique_ptr<CampaignRig> MakeRig(const OpSpec& spec, sim::FaultPlan plan,
                                      std::string& problem) {
     sim::BoardOptions options = sim::BoardOptions::ForRecord(spec.chip, 1);
     options.faults = std::move(plan);
+    if (spec.autoLoop) options.autoChipPolls = 5; // a chip comes and goes 50 ms after asked for
     auto r = std::make_unique<CampaignRig>(spec, std::move(options));
     if (!r->connect()) problem = "connect failed";
     spec.prepare(r->board(), r->rig().host);
@@ -194,10 +200,93 @@ std::unique_ptr<CampaignRig> MakeRig(const OpSpec& spec, sim::FaultPlan plan,
     return r;
 }
 
+// The byte the Wrong fault changes (bit 5 of the reply's first byte), as it shows in a cell.
+bool IsFlippedByte(unsigned a, unsigned b) {
+    const unsigned x = a ^ b;
+    return x == 0x20 || x == 0x2000;
+}
+
+// Exactly one cell differs, and by the flipped byte.
+template <typename T> int FlippedCells(const std::vector<T>& clean, const std::vector<T>& got) {
+    if (clean.size() != got.size()) return -1;
+    int flipped = 0;
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        if (clean[i] == got[i]) continue;
+        if (!IsFlippedByte(clean[i], got[i])) return -1;
+        ++flipped;
+    }
+    return flipped;
+}
+
+bool OneCellFlipped(const CodeMemory& clean, const CodeMemory& got) {
+    if (got.IdText != clean.IdText || got.Fuse != clean.Fuse) return false;
+    const int rom = FlippedCells(clean.ROM, got.ROM);
+    const int eeprom = FlippedCells(clean.EEPROM, got.EEPROM);
+    return rom >= 0 && eeprom >= 0 && rom + eeprom == 1;
+}
+
+// A read that took the noise as its first bytes: the clean data moved up behind it.
+bool NoiseReadAsData(const CodeMemory& clean, const CodeMemory& got) {
+    if (got.IdText != clean.IdText || got.Fuse != clean.Fuse) return false;
+    const auto shifted = [](const auto& area, int bytesPerCell) {
+        Bytes stream = kNoise;
+        for (const auto cell : area)
+            for (int b = bytesPerCell - 1; b >= 0; --b)
+                stream.push_back(static_cast<std::uint8_t>(cell >> (8 * b)));
+        auto out = area;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            unsigned v = 0;
+            for (int b = 0; b < bytesPerCell; ++b)
+                v = v << 8 | stream[i * static_cast<std::size_t>(bytesPerCell) +
+                                    static_cast<std::size_t>(b)];
+            out[i] = static_cast<typename std::decay_t<decltype(area)>::value_type>(v);
+        }
+        return out;
+    };
+    const bool rom =
+        got.EEPROM == clean.EEPROM && !clean.ROM.empty() && got.ROM == shifted(clean.ROM, 2);
+    const bool eeprom =
+        got.ROM == clean.ROM && !clean.EEPROM.empty() && got.EEPROM == shifted(clean.EEPROM, 1);
+    return rom || eeprom;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \r", at), text.size());
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// The messages are the clean run's, but for one two-digit HEX byte of one of them that has
+// the flipped bit.
+bool OneShownByteFlipped(const std::vector<std::string>& clean,
+                         const std::vector<std::string>& got) {
+    if (clean.size() != got.size()) return false;
+    int flipped = 0;
+    for (std::size_t m = 0; m < clean.size(); ++m) {
+        if (clean[m] == got[m]) continue;
+        const auto a = Words(clean[m]), b = Words(got[m]);
+        if (a.size() != b.size()) return false;
+        for (std::size_t w = 0; w < a.size(); ++w) {
+            if (a[w] == b[w]) continue;
+            if (a[w].size() != 2 || b[w].size() != 2) return false;
+            const unsigned x = std::stoul(a[w], nullptr, 16), y = std::stoul(b[w], nullptr, 16);
+            if ((x ^ y) != 0x20) return false;
+            ++flipped;
+        }
+    }
+    return flipped == 1;
+}
+
 // The first message that belongs to a reaction decides: what follows it (a reset, a stream
-// that goes on after a difference was found) is the reaction's own consequence.
-Reaction Classify(const std::vector<std::string>& messages, const CleanRun& clean,
-                  std::optional<LinkOutcome> outcome, bool closed) {
+// that goes on after a difference was found) is the reaction's own consequence. A run that
+// ends as the clean one counts as clean only with the clean run's code memory.
+Reaction Classify(const std::vector<std::string>& messages, const CodeMemory& code,
+                  const CleanRun& clean, std::optional<LinkOutcome> outcome, bool closed) {
     for (const auto& m : messages) {
         if (StartsWith(m, kDataError)) return Reaction::DataError;
         if (StartsWith(m, kNoAnswer)) return Reaction::NoAnswer;
@@ -205,15 +294,33 @@ Reaction Classify(const std::vector<std::string>& messages, const CleanRun& clea
         for (const char* prefix : kMismatchPrefixes)
             if (StartsWith(m, prefix)) return Reaction::Mismatch;
     }
-    if (messages == clean.messages && outcome == clean.outcome && closed == (clean.closed > 0))
-        return Reaction::AsClean;
+    const bool endsAsClean = outcome == clean.outcome && closed == (clean.closed > 0);
+    if (endsAsClean && messages == clean.messages) {
+        if (SameCode(code, clean.code)) return Reaction::AsClean;
+        if (OneCellFlipped(clean.code, code)) return Reaction::ReadWord;
+        if (NoiseReadAsData(clean.code, code)) return Reaction::ReadShifted;
+        return Reaction::Other;
+    }
+    if (endsAsClean && SameCode(code, clean.code) && OneShownByteFlipped(clean.messages, messages))
+        return Reaction::ShownByte;
     if (closed) return Reaction::QuickClose;
     if (messages.empty()) return Reaction::SilentIdle;
     return Reaction::Other;
 }
 
 bool Finished(const OpSpec& spec, CampaignRig& r) {
-    return r.rig().finishedCount(spec.op) > 0 || r.rig().host.closed > 0;
+    if (r.rig().host.closed > 0) return true;
+    if (!spec.autoLoop) return r.rig().finishedCount(spec.op) > 0;
+    // Round the loop to the next chip, or out of it (a fault ends the loop).
+    LinkEngine& e = r.rig().engine;
+    if (!e.Screen().AutoProgramChecked) return r.idle();
+    return r.rig().finishedCount(spec.op) > 0 && e.State() == LinkState::AutoInsert;
+}
+
+// The user switches the auto program loop off, if it still runs.
+void LeaveAutoLoop(const OpSpec& spec, CampaignRig& r) {
+    if (spec.autoLoop && r.rig().engine.Screen().AutoProgramChecked)
+        r.rig().engine.AutoProgramClick();
 }
 
 } // namespace
@@ -248,6 +355,12 @@ const char* ReactionLabel(Reaction reaction) {
         return "quick-mode close";
     case Reaction::SilentIdle:
         return "silently idle";
+    case Reaction::ReadWord:
+        return "changed word read";
+    case Reaction::ReadShifted:
+        return "noise read as data";
+    case Reaction::ShownByte:
+        return "changed byte shown";
     case Reaction::Other:
         return "other";
     }
@@ -261,6 +374,7 @@ CleanRun RunClean(const OpSpec& spec) {
     spec.start(r->rig().engine);
     if (!r->runUntil([&] { return Finished(spec, *r); }, kOperationLimitMs))
         clean.problem += "clean run did not finish; ";
+    LeaveAutoLoop(spec, *r);
     if (!spec.quick && !r->runUntil([&] { return r->idle(); }, kSettleLimitMs))
         clean.problem += "clean run did not end idle; ";
     clean.outcome = r->rig().outcome(spec.op);
@@ -305,6 +419,7 @@ FaultResult RunWithFault(const OpSpec& spec, const CleanRun& clean, std::size_t 
     spec.start(r->rig().engine);
     if (!r->runUntil([&] { return Finished(spec, *r); }, kOperationLimitMs))
         result.problem += "operation did not finish (hang); ";
+    LeaveAutoLoop(spec, *r);
     // After a reaction the board is reset; the link must come back to idle, unless quick mode
     // closes the program (possibly after the reset, at the end of the run it starts again).
     const auto closing = [&] { return r->rig().host.closed > 0; };
@@ -315,28 +430,31 @@ FaultResult RunWithFault(const OpSpec& spec, const CleanRun& clean, std::size_t 
     result.problem += CheckInvariants(spec, before, *r);
     result.hitState = r->hitState();
     result.messages = Messages(r->rig());
-    result.reaction = Classify(result.messages, clean, r->rig().outcome(spec.op), closed);
+    result.reaction =
+        Classify(result.messages, r->rig().host.code, clean, r->rig().outcome(spec.op), closed);
     return result;
 }
 
-std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
+std::set<Reaction> ExpectedReactions(const OpSpec& spec, std::size_t step, FaultKind kind,
                                      std::optional<LinkState> hitState) {
     // A receive error closes the main window in quick mode, without a message.
     const Reaction dataError = spec.quick ? Reaction::QuickClose : Reaction::DataError;
     if (spec.op == LinkOperation::Reset) {
         switch (kind) {
         case FaultKind::Silence:
-        case FaultKind::Split: // half an announcement is dropped, and then nothing comes
             return {Reaction::ResetFailed};
+        case FaultKind::Split: // a lone 'B' waits for its type byte
+            return {Reaction::AsClean};
         case FaultKind::Garbage:
         case FaultKind::Wrong: // an announcement that does not start with 'B'
             return {Reaction::SilentIdle};
         }
     }
-    // The protocol query starts no operation, so the link still counts as just reset: the
-    // watchdog reports a failed reset instead of probing.
-    const Reaction silence =
-        spec.op == LinkOperation::Protocol ? Reaction::ResetFailed : Reaction::NoAnswer;
+    // The protocol query and the auto program loop's first wait for a chip start no
+    // operation, so the link still counts as just reset: the watchdog reports a failed reset
+    // instead of probing.
+    const bool justReset = spec.op == LinkOperation::Protocol || (spec.autoLoop && step == 0);
+    const Reaction silence = justReset ? Reaction::ResetFailed : Reaction::NoAnswer;
     switch (kind) {
     case FaultKind::Silence:
         return {silence};
@@ -346,7 +464,7 @@ std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
     case FaultKind::Wrong:
         break;
     }
-    if (!hitState) return {Reaction::Other}; // the fault must reach the engine
+    if (!hitState) return {}; // the fault must reach the engine
     const bool garbage = kind == FaultKind::Garbage;
     using S = LinkState;
     switch (*hitState) {
@@ -369,17 +487,18 @@ std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
     case S::ProtocolQuery: // the first of the five bytes is dropped unseen
         return {garbage ? silence : Reaction::AsClean};
     case S::DebugReadResult: // the four bytes are shown as they came
-        return {garbage ? silence : Reaction::Other};
+        return {garbage ? silence : Reaction::ShownByte};
     // "any" replies.
     case S::ReadDone:
     case S::ProgConfigOff:
     case S::Prog16IdOff:
     case S::EndExchange:
         return {Reaction::AsClean};
-    // Blocks of data: a read takes what comes, a comparison finds the difference.
+    // Blocks of data: a read takes what comes (nothing tells a changed byte or noise apart
+    // from data, and bytes beyond the memory are dropped); a comparison finds the difference.
     case S::ReadRom:
     case S::ReadEeprom:
-        return {Reaction::AsClean};
+        return {garbage ? Reaction::ReadShifted : Reaction::ReadWord};
     case S::VerifyRom:
     case S::VerifyEeprom:
     case S::ProgEepromCheck:
@@ -417,18 +536,18 @@ std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
     case S::Prog16FuseRead:
     case S::DebugWriteStart:
     case S::DebugReadStart:
-        return {dataError};
-    case S::None:
-    case S::Idle:
-    case S::PortOn:
     case S::AutoRemovalAck:
     case S::AutoRemoval:
     case S::AutoInsertAck:
     case S::AutoInsert:
-    case S::Probe:
+        return {dataError};
+    case S::None:
+    case S::Idle:
+    case S::PortOn:
+    case S::Probe: // a board that answers the probe at all is no silent one
         break;
     }
-    return {Reaction::Other};
+    return {};
 }
 
 } // namespace bw::test

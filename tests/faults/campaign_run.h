@@ -28,7 +28,11 @@ enum class Reaction {
     Mismatch,    // a verify or read-back difference box
     QuickClose,  // the main window closed without a message
     SilentIdle,  // back to idle without a message (a garbled announcement)
-    Other,       // none of these, e.g. a shown value that differs
+    // The run ends as the clean one, but the changed byte of the reply came through as data:
+    ReadWord,    // a read: exactly that word (or EEPROM byte) differs from the clean read
+    ReadShifted, // a read: the noise taken as the first data, the rest moved up behind it
+    ShownByte,   // a shown value: exactly that byte of the message differs
+    Other,       // none of these: never an accepted reaction
 };
 const char* ReactionLabel(Reaction reaction);
 
@@ -60,7 +64,7 @@ FaultResult RunWithFault(const OpSpec& spec, const CleanRun& clean, std::size_t 
                          FaultKind kind);
 
 // The reactions the program may show for a fault of this kind arriving in this state.
-std::set<Reaction> ExpectedReactions(const OpSpec& spec, FaultKind kind,
+std::set<Reaction> ExpectedReactions(const OpSpec& spec, std::size_t step, FaultKind kind,
                                      std::optional<LinkState> hitState);
 
 } // namespace bw::test

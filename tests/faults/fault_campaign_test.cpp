@@ -111,11 +111,15 @@ TEST_P(FaultCampaign, EndsInTheDocumentedReaction) {
     const std::string hit =
         result.hitState ? std::to_string(static_cast<int>(*result.hitState)) : "none";
     EXPECT_EQ(result.problem, "") << "reply hit in state " << hit;
-    const std::set<Reaction> expected = ExpectedReactions(spec, k.kind, result.hitState);
+    const std::set<Reaction> expected = ExpectedReactions(spec, k.step, k.kind, result.hitState);
+    std::string expectedLabels;
+    for (const Reaction e : expected)
+        expectedLabels += std::string(expectedLabels.empty() ? "" : " or ") + ReactionLabel(e);
+    if (expected.empty()) expectedLabels = "nothing (the fault must reach a state that expects it)";
     EXPECT_TRUE(expected.count(result.reaction))
-        << "got " << ReactionLabel(result.reaction) << ", expected "
-        << ReactionLabel(*expected.begin()) << "; reply hit in state " << hit
-        << "; messages: " << Joined(result.messages) << "; clean run: " << Joined(clean.messages);
+        << "got " << ReactionLabel(result.reaction) << ", expected " << expectedLabels
+        << "; reply hit in state " << hit << "; messages: " << Joined(result.messages)
+        << "; clean run: " << Joined(clean.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FaultCampaign, ::testing::ValuesIn(AllCases()), CaseName);

@@ -12,7 +12,7 @@
 
 #include "app/chip_selection.h"
 #include "app/settings.h"
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "child_process.h"
 #include "codemem/hex_writer.h"
 #include "codemem/programming_size.h"

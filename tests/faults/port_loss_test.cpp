@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -18,47 +20,15 @@
 #include <unistd.h>
 
 #include "boardsim/serve.h"
-#include "link/link_harness.h"
 #include "serial/rfc2217_transport.h"
 #include "serial/tserial.h"
 #include "serial/tty_transport.h"
+#include "support/event_loop.h"
+#include "support/link_harness.h"
+#include "support/pty.h"
 
 namespace bw::test {
 namespace {
-
-QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "fault_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// A pseudo-terminal: the slave is the port, the master the far end, which can go away.
-class Pty {
-  public:
-    Pty() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        char name[128] = {};
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0 &&
-            ::ptsname_r(master_, name, sizeof name) == 0)
-            slave_ = name;
-    }
-    ~Pty() { closeMaster(); }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-    bool ok() const { return master_ >= 0 && !slave_.empty(); }
-    int master() const { return master_; }
-    const std::string& slave() const { return slave_; }
-    void closeMaster() {
-        if (master_ >= 0) ::close(master_);
-        master_ = -1;
-    }
-
-  private:
-    int master_ = -1;
-    std::string slave_;
-};
 
 // The engine's port as the program wires it: TSerial underneath, every receive event drained.
 class TSerialPort : public LinkPort {
@@ -86,7 +56,7 @@ class TSerialPort : public LinkPort {
 // 10 ms per turn, each turn also giving the port's events a real millisecond or more.
 struct PortRig {
     explicit PortRig(TSerial::TransportFactory factory) : serial(&prompter) {
-        App();
+        test::EnsureApp();
         serial.SetTransportFactory(std::move(factory));
         serial.SetBaudrate(19200);
         serial.OnRxData = [this](TSerial& s) {
@@ -94,6 +64,7 @@ struct PortRig {
             std::uint8_t b = 0;
             while (s.ReadByte(b) == 1)
                 got.push_back(b);
+            received += got.size();
             if (!got.empty()) engine.Serial1RxData(got.data(), got.size());
         };
         host.chip = SmallFlash14(256, 64);
@@ -122,6 +93,7 @@ struct PortRig {
         return n;
     }
 
+    std::size_t received = 0; // bytes the engine was handed
     ScriptedPrompter prompter;
     TSerial serial;
     TSerialPort port{serial};
@@ -133,10 +105,10 @@ struct PortRig {
 
 // What must follow the loss: the port's error reported (a bounded number of times), the
 // exchange given up with the watchdog's reports, and the link idle again.
-void ExpectReportedAndIdle(PortRig& r, int error) {
+void ExpectReportedAndIdle(PortRig& r, const std::string& error) {
     ASSERT_TRUE(r.runUntil([&] { return r.view.finished.size() >= 2 && r.idle(); }, 30000))
         << "state " << static_cast<int>(r.engine.State()) << ", last message " << r.prompter.last();
-    const int portErrors = r.said(TSerial::ErrorText(error));
+    const int portErrors = r.said(error);
     EXPECT_GE(portErrors, 1);
     EXPECT_LE(portErrors, 5) << "the lost port is reported again and again";
     EXPECT_EQ(r.said("The board is not responding\r\rAbout to apply reset..."), 1);
@@ -152,7 +124,7 @@ void ExpectReportedAndIdle(PortRig& r, int error) {
 }
 
 TEST(PortLoss, DeviceFileRemovedMidRead) {
-    Pty pty;
+    test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     PortRig r([&](int) { return std::make_unique<TtyTransport>(pty.slave()); });
     // The board sits at the far end of the terminal; a terminal carries no reset line, so the
@@ -189,21 +161,10 @@ TEST(PortLoss, DeviceFileRemovedMidRead) {
         [&] { return r.engine.Screen().StatusLabel == "Birch-A board connected"; }, 5000, pump));
     r.engine.ReadButtClick();
     ASSERT_TRUE(r.runUntil([&] { return gone; }, 5000, pump));
-    ExpectReportedAndIdle(r, EIO);
-}
-
-int FreeTcpPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(fd);
-    return port;
+    // The hang-up is seen in real time, before the engine's clock moves on: its watchdog
+    // cannot overtake the report.
+    ASSERT_TRUE(test::WaitUntil([&] { return r.said("Input/output error") > 0; }));
+    ExpectReportedAndIdle(r, "Input/output error");
 }
 
 // The stand-in board's RFC 2217 server on a thread of its own, stopped at the latest when the
@@ -211,9 +172,13 @@ int FreeTcpPort() {
 class ServerThread {
   public:
     ServerThread(sim::Board& board, const sim::ServeOptions& options)
-        : thread_(
-              [this, &board, options] { sim::ServeRfc2217(board, options, out_, err_, stop_); }) {}
+        : out_(&said_), thread_([this, &board, options] {
+              sim::ServeRfc2217(board, options, out_, err_, stop_);
+              said_.end(); // a server that could not start says nothing
+          }) {}
     ~ServerThread() { close(); }
+    // The port it listens on, once it says so; 0 when it gave up.
+    int port() { return said_.port(); }
     ServerThread(const ServerThread&) = delete;
     ServerThread& operator=(const ServerThread&) = delete;
     // The server hangs up and ends.
@@ -223,39 +188,73 @@ class ServerThread {
     }
 
   private:
+    // What the server prints, handed over to the test's thread line by line.
+    class Lines : public std::streambuf {
+      public:
+        int port() {
+            std::unique_lock lock(mutex_);
+            done_.wait(lock, [this] { return !line_.empty() && line_.back() == '\n'; });
+            const std::string prefix = "listening on rfc2217://127.0.0.1:";
+            if (line_.rfind(prefix, 0) != 0) return 0;
+            return std::atoi(line_.c_str() + prefix.size());
+        }
+        void end() {
+            const std::lock_guard lock(mutex_);
+            if (line_.empty() || line_.back() != '\n') line_ += '\n';
+            done_.notify_all();
+        }
+
+      protected:
+        int_type overflow(int_type ch) override {
+            if (ch == traits_type::eof()) return traits_type::not_eof(ch);
+            const std::lock_guard lock(mutex_);
+            if (line_.empty() || line_.back() != '\n') line_ += static_cast<char>(ch);
+            if (ch == '\n') done_.notify_all();
+            return ch;
+        }
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable done_;
+        std::string line_; // the first line only
+    };
+
     volatile std::sig_atomic_t stop_ = 0;
-    std::ostringstream out_, err_;
+    Lines said_;
+    std::ostream out_;
+    std::ostringstream err_;
     std::thread thread_;
 };
 
 TEST(PortLoss, Rfc2217ServerClosesMidRead) {
-    const int tcpPort = FreeTcpPort();
-    ASSERT_GT(tcpPort, 0);
     ChipRecord chip = SmallFlash14(4096, 64);
-    sim::Board board(sim::BoardOptions::ForRecord(chip, 1));
+    sim::BoardOptions boardOptions = sim::BoardOptions::ForRecord(chip, 1);
+    // The board takes the ROM read command and says nothing more: the read is under way when
+    // the server goes, however fast the line.
+    boardOptions.faults.faults.push_back(
+        {.kind = sim::FaultKind::Silence, .command = 11, .nth = 1, .times = 1});
+    sim::Board board(std::move(boardOptions));
     sim::ServeOptions options;
-    options.port = tcpPort;
-    options.pace = true; // the ROM read lasts long enough to cut it short
+    options.port = 0; // the kernel picks it; the server says which
     ServerThread server(board, options);
+    const int tcpPort = server.port();
+    ASSERT_GT(tcpPort, 0);
 
     PortRig r([tcpPort](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", tcpPort); });
     r.host.chip = chip;
     r.engine.SetProgramVersion(1, false);
-    bool opened = false;
-    for (int attempt = 0; attempt < 50 && !opened; ++attempt) {
-        opened = r.engine.ActivateSerialPort(1);
-        if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(opened);
-    // Opening raises DTR, which starts the board; its paced announcement comes byte by byte
-    // and is dropped. Let it pass before the read starts.
-    r.runUntil([] { return false; }, 2000);
+    ASSERT_TRUE(r.engine.ActivateSerialPort(1));
+    // Opening raises DTR, which starts the board; its announcement arrives unasked and is
+    // dropped. Let it pass before the read starts.
+    ASSERT_TRUE(test::WaitUntil([&] { return r.received >= 2; }));
+    test::DrainPostedEvents();
     r.prompter.asked.clear();
     ASSERT_TRUE(r.idle());
     r.engine.ReadButtClick();
     ASSERT_TRUE(r.runUntil([&] { return r.engine.State() == LinkState::ReadRom; }, 10000));
     server.close();
-    ExpectReportedAndIdle(r, ECONNRESET);
+    ASSERT_TRUE(test::WaitUntil([&] { return r.said("Connection reset by peer") > 0; }));
+    ExpectReportedAndIdle(r, "Connection reset by peer");
 }
 
 } // namespace

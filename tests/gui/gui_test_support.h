@@ -35,6 +35,7 @@ class RecordingPrompter : public Prompter {
 
     std::vector<Box> boxes;
     std::deque<MsgAnswer> answers;
+    bool yesByDefault = false; // a question without a scripted answer gets Yes (else No/Cancel)
 };
 
 // Runs `action` once the next modal dialog is up (inside its exec()); the dialog is closed

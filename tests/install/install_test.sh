@@ -20,6 +20,14 @@ for f in bin/burnwell-cli bin/burnwell-boardsim share/burnwell/chipinfo.cid \
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -e "$prefix/bin/chipinfo.cid" ] && fail "chipinfo.cid installed beside the executables"
+for f in share/man/man1/burnwell-cli.1 share/man/man1/burnwell-boardsim.1 \
+         share/bash-completion/completions/burnwell-cli; do
+    [ -e "$prefix/$f" ] || fail "not installed: $f"
+done
+version=$(sed -n 's/^project(Burnwell VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+for exe in burnwell burnwell-cli; do
+    [ "$(env -i "$prefix/bin/$exe" --version)" = "$exe $version" ] || fail "$exe --version"
+done
 
 desktop-file-validate "$prefix/share/applications/io.github.burnwell.Burnwell.desktop"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/io.github.burnwell.Burnwell.metainfo.xml" >/dev/null \

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
 #include "common/hex_text.h"
+#include "support/board_rig.h"
 
 namespace bw::test {
 namespace {
@@ -42,14 +42,59 @@ bool StatusShown(const Rig& rig, const std::string& text) {
            rig.view.statuses.end();
 }
 
-TEST(BoardFailures, TypeXReplyIsFollowedByP) {
-    const ChipRecord chip = Flash14();
-    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::TypeX, .command = 20}));
-    ASSERT_TRUE(r.connect());
-    Fill(r.code(), chip);
-    r.engine().ProgButtClick();
-    ASSERT_TRUE(r.run(LinkOperation::Program));
-    EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Success);
+// One fault of the board and what the operation it meets ends in.
+TEST(BoardFailures, OneFaultOneReaction) {
+    const ChipRecord flash = Flash14(), sixteen = Chip16Bit(256, 64);
+    const struct {
+        const char* name;
+        const ChipRecord& chip;
+        sim::Fault fault;
+        void (LinkEngine::*start)();
+        LinkOperation op;
+        LinkOutcome outcome;
+        const char* message; // the last one shown; empty: not checked
+        const char* status;  // empty: not checked
+    } cases[] = {
+        {"type X is followed by P",
+         flash,
+         {.kind = sim::FaultKind::TypeX, .command = 20},
+         &LinkEngine::ProgButtClick,
+         LinkOperation::Program,
+         LinkOutcome::Success,
+         "",
+         ""},
+        {"old firmware answers the probe with question marks",
+         sixteen,
+         {.kind = sim::FaultKind::OldFirmware, .command = 23},
+         &LinkEngine::ReadDebugClick,
+         LinkOperation::DebugRead,
+         LinkOutcome::ProtocolError,
+         "Received function not supported by this firmware version.",
+         "Ready"},
+        {"garbage is a receive error",
+         flash,
+         {.kind = sim::FaultKind::Garbage, .command = 4},
+         &LinkEngine::ReadButtClick,
+         LinkOperation::Read,
+         LinkOutcome::ProtocolError,
+         "Received data error.\r\rAbout to apply reset...",
+         "Resetting Burnwell..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardRig r(c.chip, WithFault(c.chip, c.fault));
+        ASSERT_TRUE(r.connect());
+        Fill(r.code(), c.chip);
+        (r.engine().*c.start)();
+        ASSERT_TRUE(r.run(c.op, 10000));
+        EXPECT_EQ(r.rig.outcome(c.op), c.outcome) << r.rig.prompter.last();
+        if (*c.message != '\0') {
+            EXPECT_EQ(r.rig.prompter.last(), c.message);
+        }
+        if (*c.status != '\0') {
+            EXPECT_EQ(r.engine().Screen().StatusLabel, c.status);
+        }
+    }
 }
 
 TEST(BoardFailures, BoardModelDiffersDuringAnOperation) {
@@ -120,17 +165,6 @@ TEST(BoardFailures, SilenceLeadsToTheProbeAndABoardReset) {
     EXPECT_EQ(r.engine().Screen().StatusLabel, "Birch-A board connected");
 }
 
-TEST(BoardFailures, OldFirmwareAnswersTheProbeWithQuestionMarks) {
-    ChipRecord chip = Chip16Bit(256, 64);
-    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::OldFirmware, .command = 23}));
-    ASSERT_TRUE(r.connect());
-    r.engine().ReadDebugClick();
-    ASSERT_TRUE(r.run(LinkOperation::DebugRead, 10000));
-    EXPECT_EQ(r.rig.outcome(LinkOperation::DebugRead), LinkOutcome::ProtocolError);
-    EXPECT_EQ(r.rig.prompter.last(), "Received function not supported by this firmware version.");
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
-}
-
 TEST(BoardFailures, SplitAndJoinedRepliesChangeNothing) {
     for (const sim::FaultKind kind : {sim::FaultKind::Split, sim::FaultKind::Join}) {
         ChipRecord chip = Chip16Bit(512, 64);
@@ -146,17 +180,6 @@ TEST(BoardFailures, SplitAndJoinedRepliesChangeNothing) {
         EXPECT_EQ(r.rig.outcome(LinkOperation::Verify), LinkOutcome::Success)
             << r.rig.prompter.last();
     }
-}
-
-TEST(BoardFailures, GarbageIsAReceiveError) {
-    const ChipRecord chip = Flash14();
-    BoardRig r(chip, WithFault(chip, {.kind = sim::FaultKind::Garbage, .command = 4}));
-    ASSERT_TRUE(r.connect());
-    r.engine().ReadButtClick();
-    ASSERT_TRUE(r.run(LinkOperation::Read, 10000));
-    EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::ProtocolError);
-    EXPECT_EQ(r.rig.prompter.last(), "Received data error.\r\rAbout to apply reset...");
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Resetting Burnwell...");
 }
 
 TEST(BoardFailures, ReceiveErrorInQuickModeClosesWithoutAMessage) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_rig.h"
+#include "support/board_rig.h"
 
 namespace bw::test {
 namespace {

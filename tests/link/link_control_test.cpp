@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link_harness.h"
+#include "support/link_harness.h"
 
 namespace bw::test {
 namespace {
@@ -64,12 +64,48 @@ TEST_F(LinkControl, ModelsWithoutPolarityMenuRunAtLevelZero) {
     EXPECT_TRUE(rig.port.dtr.empty());
 }
 
-TEST_F(LinkControl, SplitAnnouncementIsDroppedAndTheWatchdogReportsResetFailure) {
+// A USB adapter in low-latency mode often hands the announcement over as two receive events.
+TEST_F(LinkControl, AnnouncementInTwoPiecesIsMatched) {
+    struct Case {
+        const char* name;
+        std::vector<Bytes> events;
+    };
+    for (const Case& c : {Case{"'B', then the type", {S("B"), B({1})}},
+                          Case{"noise, 'B', then the type", {S("Y"), S("B"), B({1})}},
+                          Case{"'B', the type and a byte too many", {S("B"), B({1, 0})}}}) {
+        SCOPED_TRACE(c.name);
+        Rig r;
+        r.engine.SetProgramVersion(1, false);
+        ASSERT_TRUE(r.engine.ActivateSerialPort(1));
+        r.engine.ResetProgrammer();
+        r.clock.advance(1000);
+        for (const Bytes& event : c.events)
+            r.deliverNow(event);
+        EXPECT_EQ(r.engine.Screen().StatusLabel, "Birch-A board connected");
+        EXPECT_EQ(r.outcome(LinkOperation::Reset), LinkOutcome::Success);
+        EXPECT_TRUE(r.engine.RxBuffer().empty());
+        EXPECT_TRUE(r.prompter.asked.empty());
+    }
+}
+
+TEST_F(LinkControl, LoneBKeptOnlyUntilThePcSpeaks) {
+    rig.connect();
+    rig.deliverNow(S("B"));
+    EXPECT_EQ(rig.engine.RxBuffer(), S("B"));
+    // An operation starting now must not see it in front of the board's first reply.
+    rig.engine.Version1Click();
+    rig.deliverNow(S("P"));
+    rig.deliverNow(S("P018"));
+    EXPECT_EQ(rig.prompter.last(), "Burnwell: P018   Firmware: P018\r\rSystem is matched.");
+}
+
+TEST_F(LinkControl, LoneByteOtherThanBIsDroppedAndTheWatchdogReportsResetFailure) {
     rig.engine.ResetProgrammer();
     rig.clock.advance(1000);
-    rig.deliverNow(S("B"));
-    EXPECT_TRUE(rig.engine.RxBuffer().empty());
     rig.deliverNow(B({1}));
+    EXPECT_TRUE(rig.engine.RxBuffer().empty());
+    rig.deliverNow(S("Y"));
+    EXPECT_TRUE(rig.engine.RxBuffer().empty());
     rig.clock.advance(1300);
     EXPECT_TRUE(rig.prompter.asked.empty());
     rig.clock.advance(100);
@@ -148,6 +184,25 @@ TEST_F(LinkControl, QuickModePressesProgramOneSecondAfterTheMatch) {
     EXPECT_EQ(rig.port.sent[0], 'P');
     EXPECT_EQ(rig.port.sent[1], 3);
     EXPECT_EQ(rig.engine.State(), LinkState::Params);
+}
+
+// Found by fuzz_link: a quick run that closed the program answered the board's next
+// announcement with another press of Program and another box.
+TEST_F(LinkControl, AClosingQuickRunIgnoresAnotherAnnouncement) {
+    rig.engine.Options().QuickMode = true; // no code loaded: "Nothing to program" closes
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(B({'B', 1}));
+    rig.clock.advance(1000);
+    ASSERT_EQ(rig.host.closed, 1);
+    ASSERT_EQ(rig.prompter.asked.size(), 1u);
+    rig.port.sent.clear();
+    rig.deliverNow(B({'B', 1}));
+    rig.clock.advance(60000);
+    EXPECT_EQ(rig.host.closed, 1);
+    EXPECT_EQ(rig.prompter.asked.size(), 1u);
+    EXPECT_EQ(rig.finishedCount(LinkOperation::Program), 1);
+    EXPECT_TRUE(rig.port.sent.empty());
 }
 
 TEST_F(LinkControl, ProtocolQueryMatchesP018) {
@@ -301,7 +356,33 @@ TEST_F(LinkControl, PortDialogOpensTheNewPortWithoutAPulse) {
     EXPECT_FALSE(rig.engine.CommandsLocked());
 }
 
+// The port's menu item and label tell the port's real state: a port that did not open leaves
+// "Turn Serial &On", and a number outside 1..9 leaves the open port open and named.
+TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
+    rig.connect();
+    rig.engine.SerialOff1Click();
+    rig.port.openSucceeds = false;
+    rig.engine.SerialOff1Click();
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_FALSE(rig.port.isOpen());
+    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &On");
+    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
+
+    rig.port.openSucceeds = true;
+    rig.engine.SerialOff1Click();
+    rig.clock.advance(400);
+    rig.deliverNow(B({'B', 1}));
+    ASSERT_TRUE(rig.port.isOpen());
+    rig.host.portEntered = 0;
+    rig.engine.Port1Click();
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_TRUE(rig.port.isOpen());
+    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM 1");
+    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
+}
+
 TEST_F(LinkControl, PortOutsideOneToNineFails) {
+    rig.port.close();
     rig.engine.ActivateSerialPort(0);
     EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
     EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");

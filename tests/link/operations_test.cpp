@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link_harness.h"
+#include "support/link_harness.h"
 
 namespace bw::test {
 namespace {

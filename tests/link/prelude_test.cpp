@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "link/debug_vector.h"
-#include "link_harness.h"
+#include "support/link_harness.h"
 
 namespace bw::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "common/text_file.h"
 #include "production/append_line.h"
 #include "production/calibration_vault.h"

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "common/text_file.h"
 #include "production/serial_counter.h"
 #include "production/serial_scheme.h"

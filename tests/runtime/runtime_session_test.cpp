@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/temp_dir.h"
+#include "support/temp_dir.h"
 #include "serial/serial_test_support.h"
 
 namespace bw {
@@ -74,7 +74,7 @@ class SessionOnStandIn : public testing::Test {
   protected:
     SessionOnStandIn()
         : session(ProgramPaths{dir.dir(), dir.dir()}, FrontEnd{prompter, dialogs, dialogs, view}) {
-        test::App();
+        test::EnsureApp();
         std::string error;
         EXPECT_EQ(session.UsePortArgument("sim", &error), 1) << error;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "runtime/serial_link_port.h"
 #include "serial/serial_test_support.h"
 #include "serial/tserial.h"
 
@@ -16,7 +17,10 @@ namespace {
 class TSerialSim : public testing::Test {
   protected:
     TSerialSim() : serial(&prompter) {
-        test::App();
+        test::EnsureApp();
+        // The board's own line: anything else and it neither hears nor is heard.
+        serial.SetBaudrate(19200);
+        serial.SetDataBits(d8bit);
         serial.SetNotifyErrors(neEvent);
         serial.OnError = [this](TSerial& s) { errors.push_back(s.ErrorCode()); };
         serial.OnRxData = [this](TSerial& s) {
@@ -73,7 +77,7 @@ TEST_F(TSerialSim, DtrPulseResetsTheBoard) {
     ASSERT_TRUE(test::WaitUntil([&] { return received() == std::string("B\x01", 2); }));
     events.clear();
     serial.SetSignal(1, false);
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_TRUE(events.empty());
     serial.SetSignal(1, true);
     ASSERT_TRUE(test::WaitUntil([&] { return received() == std::string("B\x01", 2); }));
@@ -95,10 +99,54 @@ TEST_F(TSerialSim, ClosingDropsWhatIsStillOnTheWay) {
     useSim({});
     open();
     serial.SetActive(false);
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_TRUE(events.empty());
     open();
     ASSERT_TRUE(test::WaitUntil([&] { return received() == std::string("B\x01", 2); }));
+}
+
+TEST_F(TSerialSim, TheBoardAnswersOnlyAHostLineAt19200_8N1) {
+    const struct {
+        const char* line;
+        int baud;
+        eDataBits bits;
+        eParity parity;
+        eStopBits stop;
+        bool answers;
+    } cases[] = {
+        {"19200 8N1", 19200, d8bit, paNone, st1bit, true},
+        {"9600 8N1", 9600, d8bit, paNone, st1bit, false},
+        {"19200 7N1", 19200, d7bit, paNone, st1bit, false},
+        {"19200 8E1", 19200, d8bit, paEven, st1bit, false},
+        {"19200 8N2", 19200, d8bit, paNone, st2bit, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        events.clear();
+        serial.SetActive(false);
+        serial.SetBaudrate(c.baud);
+        serial.SetDataBits(c.bits);
+        serial.SetParity(c.parity);
+        serial.SetStopBits(c.stop);
+        useSim({});
+        open(); // a Birch-A starts, and announces itself, as the port opens
+        if (c.answers) {
+            ASSERT_TRUE(test::WaitUntil([&] { return received().size() >= 2; }));
+            EXPECT_EQ(received(), std::string("B\x01", 2));
+        } else {
+            test::DrainPostedEvents();
+            EXPECT_EQ(received(), "");
+        }
+    }
+}
+
+TEST(SerialLinkPortLine, TheProgramsPortIsSetTo19200_8N1) {
+    TSerial serial;
+    SerialLinkPort port(serial);
+    EXPECT_EQ(serial.Baudrate(), 19200);
+    EXPECT_EQ(serial.DataBits(), d8bit);
+    EXPECT_EQ(serial.Parity(), paNone);
+    EXPECT_EQ(serial.StopBits(), st1bit);
 }
 
 } // namespace

@@ -16,9 +16,10 @@ const std::string kBoardsim = std::string(BW_BIN_DIR) + "/burnwell-boardsim";
 
 class Rfc2217Boardsim : public testing::Test {
   protected:
-    Rfc2217Boardsim() { test::App(); }
+    Rfc2217Boardsim() { test::EnsureApp(); }
+    // The stand-in board is built with the tests; without it the test cannot say anything.
+    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(kBoardsim)) << kBoardsim; }
     void start(std::vector<std::string> options) {
-        if (!std::filesystem::exists(kBoardsim)) GTEST_SKIP() << "burnwell-boardsim not built";
         server = std::make_unique<test::BoardsimServer>(kBoardsim, std::move(options));
         const auto address = ParsePortAddress(server->address());
         ASSERT_TRUE(address) << "server said '" << server->address() << "'";
@@ -43,7 +44,7 @@ class Rfc2217Boardsim : public testing::Test {
 };
 
 TEST_F(Rfc2217Boardsim, OpeningStartsTheBoardAndADtrPulseResetsIt) {
-    start({"--type", "2"}); // Birch-BC, positive polarity: DTR cleared holds it in reset
+    ASSERT_NO_FATAL_FAILURE(start({"--type", "2"})); // Birch-BC, positive polarity: DTR cleared holds it in reset
     serial.SetActive(true);
     ASSERT_TRUE(serial.Active());
     ASSERT_TRUE(test::WaitUntil([&] { return got.size() >= 2; }));
@@ -59,7 +60,7 @@ TEST_F(Rfc2217Boardsim, OpeningStartsTheBoardAndADtrPulseResetsIt) {
 }
 
 TEST_F(Rfc2217Boardsim, ReopeningResetsTheBoardAgain) {
-    start({"--type", "3"}); // Cedar: DTR set holds it, so the program's pulse is set, then clear
+    ASSERT_NO_FATAL_FAILURE(start({"--type", "3"})); // Cedar: DTR set holds it, so the program's pulse is set, then clear
     serial.SetActive(true);
     ASSERT_TRUE(serial.Active());
     serial.SetSignal(1, false);

@@ -87,7 +87,7 @@ TEST(Rfc2217EndOfStream, AHangUpWithoutDataIsToldAtOnce) {
 }
 
 TEST(Rfc2217EndOfStream, AReaderThatClosesOnTheErrorStillGetsTheReply) {
-    test::App();
+    test::EnsureApp();
     Pair pair;
     TSerial serial;
     serial.SetNotifyErrors(neEvent);

@@ -8,6 +8,7 @@
 #include "serial/rfc2217_transport.h"
 #include "serial/tserial.h"
 #include "serial_test_support.h"
+#include "support/required_tool.h"
 
 namespace bw {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class Rfc2217Ser2net : public testing::Test {
   protected:
     Rfc2217Ser2net() : serial(&prompter) {
-        test::App();
+        test::EnsureApp();
         serial.SetNotifyErrors(neEvent);
         serial.OnError = [this](TSerial& s) { errors.push_back(s.ErrorCode()); };
         serial.SetBaudrate(19200);
@@ -23,6 +24,7 @@ class Rfc2217Ser2net : public testing::Test {
         serial.SetCheckParity(false);
     }
     void SetUp() override {
+        BW_REQUIRE_TOOL("ser2net", "ser2net");
         ASSERT_TRUE(pty.ok());
         server = std::make_unique<test::Ser2net>(pty.slave());
         ASSERT_TRUE(server->ready()) << "ser2net did not start";
@@ -111,12 +113,14 @@ TEST_F(Rfc2217Ser2net, ALostServerIsReportedOnce) {
 }
 
 TEST(Rfc2217, NoServerMeansNoPort) {
-    test::App();
+    test::EnsureApp();
     TSerial serial;
     std::vector<int> errors;
     serial.SetNotifyErrors(neEvent);
     serial.OnError = [&](TSerial& s) { errors.push_back(s.ErrorCode()); };
-    const int port = test::FreeTcpPort();
+    const test::UnusedTcpPort unused;
+    const int port = unused.port();
+    ASSERT_GT(port, 0);
     serial.SetTransportFactory(
         [port](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", port); });
     serial.SetActive(true);

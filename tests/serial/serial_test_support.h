@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the serial-port tests: an event loop, pseudo-terminal pairs, a prompter that
-// records, a scripted transport and a ser2net instance on loopback.
+// Shared pieces of the serial-port tests: a scripted transport, ser2net on loopback and the
+// stand-in board's server; the event loop, pseudo-terminals and prompters come from support/.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,96 +24,14 @@
 
 #include "common/prompter.h"
 #include "serial/transport.h"
+#include "support/event_loop.h"
+#include "support/pty.h"
+#include "support/recording_prompter.h"
+#include "support/tcp.h"
 
 extern char** environ;
 
 namespace bw::test {
-
-// One QCoreApplication for the whole test executable: TSerial hands its events to it.
-inline QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "serial_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// Runs the event loop until pred holds or the limit passes; returns pred().
-inline bool WaitUntil(const std::function<bool()>& pred, int limitMs = 5000) {
-    App();
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > limitMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
-// Runs the event loop for a while (to see that nothing more happens).
-inline void Settle(int ms = 50) {
-    WaitUntil([] { return false; }, ms);
-}
-
-// A pseudo-terminal pair: the slave is the port under test, the master plays the far end.
-class PtyPair {
-  public:
-    PtyPair() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
-            char name[128] = {};
-            if (ptsname_r(master_, name, sizeof name) == 0) slave_ = name;
-        }
-    }
-    ~PtyPair() {
-        if (master_ >= 0) close(master_);
-    }
-    bool ok() const { return master_ >= 0 && !slave_.empty(); }
-    int master() const { return master_; }
-    const std::string& slave() const { return slave_; }
-
-    void send(const std::string& bytes) const {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
-            if (n > 0)
-                done += static_cast<std::size_t>(n);
-            else
-                waitFor(POLLOUT, 100);
-        }
-    }
-    // Reads until `count` bytes came or the limit passed.
-    std::string receive(std::size_t count, int limitMs = 5000) const {
-        std::string out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        while (out.size() < count && std::chrono::steady_clock::now() < end) {
-            char buf[4096];
-            const ssize_t n = read(master_, buf, std::min(sizeof buf, count - out.size()));
-            if (n > 0)
-                out.append(buf, static_cast<std::size_t>(n));
-            else
-                waitFor(POLLIN, 20);
-        }
-        return out;
-    }
-
-  private:
-    void waitFor(short events, int ms) const {
-        pollfd p{master_, events, 0};
-        poll(&p, 1, ms);
-    }
-    int master_ = -1;
-    std::string slave_;
-};
-
-struct RecordingPrompter : Prompter {
-    std::vector<std::string> shown;
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons) override {
-        shown.push_back(text);
-        return MsgAnswer::Ok;
-    }
-};
 
 // A transport without a descriptor whose far end the test plays: it records what the port did
 // and delivers events through the sink, as the stand-in board does.
@@ -184,30 +102,6 @@ class FakeTransport : public SerialTransport {
     int openError_;
 };
 
-// A free TCP port on 127.0.0.1 (the kernel picks it; a tiny window remains until it is used).
-inline int FreeTcpPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-inline bool CanConnect(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
 // ser2net serving one pseudo-terminal over RFC 2217 on 127.0.0.1; stopped with the object.
 class Ser2net {
   public:
@@ -215,10 +109,10 @@ class Ser2net {
         char tmpl[] = "/tmp/bw-ser2net-XXXXXX";
         if (mkdtemp(tmpl) == nullptr) return;
         dir_ = tmpl;
-        port_ = FreeTcpPort();
         const std::string conf = dir_ + "/ser2net.yaml";
+        // Port 0: the kernel picks a free one, found afterwards among ser2net's sockets.
         std::ofstream(conf) << "connection: &c\n"
-                            << "  accepter: telnet(rfc2217),tcp,127.0.0.1," << port_ << "\n"
+                            << "  accepter: telnet(rfc2217),tcp,127.0.0.1,0\n"
                             << "  connector: serialdev," << device
                             << ",19200n81,local\n"
                             // Hand each byte on at once instead of waiting for more.
@@ -237,10 +131,10 @@ class Ser2net {
                                          O_WRONLY | O_CREAT, 0600);
         if (posix_spawnp(&pid_, "ser2net", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
-        if (pid_ > 0) {
-            for (int i = 0; i < 250 && !CanConnect(port_); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ready_ = CanConnect(port_);
+        // Ready once it listens; it says nowhere which port it got.
+        for (int i = 0; pid_ > 0 && i < 500 && port_ == 0; ++i) {
+            port_ = ListeningTcpPort(pid_);
+            if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     ~Ser2net() {
@@ -258,14 +152,13 @@ class Ser2net {
             pid_ = -1;
         }
     }
-    bool ready() const { return ready_; }
+    bool ready() const { return port_ != 0; }
     int port() const { return port_; }
 
   private:
     std::string dir_;
     int port_ = 0;
     pid_t pid_ = -1;
-    bool ready_ = false;
 };
 
 // burnwell-boardsim serving RFC 2217 on a free loopback port; stopped with the object.

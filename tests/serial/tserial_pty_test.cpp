@@ -14,7 +14,7 @@ namespace {
 class TSerialPty : public testing::Test {
   protected:
     TSerialPty() : serial(&prompter) {
-        test::App();
+        test::EnsureApp();
         serial.SetTransportFactory(
             [this](int) { return std::make_unique<TtyTransport>(pty.slave()); });
         serial.SetNotifyErrors(neEvent);
@@ -133,11 +133,18 @@ TEST_F(TSerialPty, SettingsReachTheDevice) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(TSerialPty, RatesWithoutATermiosConstantOpenToo) {
-    for (int rate : {14400, 56000, 128000, 256000}) {
+TEST_F(TSerialPty, EveryRateReachesTheLine) {
+    // With and without a termios constant. The port's own descriptor shows what it set; the
+    // master shows what the far end of the line meets.
+    for (int rate : {9600, 19200, 115200, 14400, 56000, 128000, 256000}) {
         SCOPED_TRACE(rate);
+        serial.SetActive(false);
         serial.SetBaudrate(rate);
         open();
+        const int port = test::OpenDescriptorOn(pty.slave());
+        ASSERT_GE(port, 0);
+        EXPECT_EQ(test::LineRate(port), rate);
+        EXPECT_EQ(test::LineRate(pty.master()), rate);
     }
     EXPECT_TRUE(errors.empty());
 }
@@ -167,12 +174,11 @@ TEST_F(TSerialPty, OneReceiveEventPerWakeUpAndNoneForBytesLeftUnread) {
     open();
     pty.send("abc");
     ASSERT_TRUE(test::WaitUntil([&] { return events == 1; }));
-    test::Settle(50);
-    EXPECT_EQ(events, 1); // the unread bytes raise no further events
     EXPECT_EQ(serial.RxWaiting(), 3);
+    // The unread bytes raise no further events: the next one is the next arrival's.
     pty.send("d");
-    ASSERT_TRUE(test::WaitUntil([&] { return events == 2; }));
-    EXPECT_EQ(serial.RxWaiting(), 4);
+    ASSERT_TRUE(test::WaitUntil([&] { return serial.RxWaiting() == 4 && events >= 2; }));
+    EXPECT_EQ(events, 2);
 }
 
 TEST_F(TSerialPty, HandlersRunOnTheOwnersThread) {
@@ -268,8 +274,11 @@ TEST_F(TSerialPty, TxEmptyIsRaisedAfterTheBytesLeft) {
     serial.SendString("hello");
     EXPECT_EQ(pty.receive(5), "hello");
     ASSERT_TRUE(test::WaitUntil([&] { return empties == 1; }));
-    test::Settle(20);
-    EXPECT_EQ(empties, 1);
+    // One event per emptying: the next one comes with the next bytes.
+    serial.SendString("!");
+    EXPECT_EQ(pty.receive(1), "!");
+    ASSERT_TRUE(test::WaitUntil([&] { return empties >= 2; }));
+    EXPECT_EQ(empties, 2);
 }
 
 } // namespace

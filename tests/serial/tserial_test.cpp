@@ -15,7 +15,7 @@ using test::FakeTransport;
 class TSerialFake : public testing::Test {
   protected:
     TSerialFake() : serial(&prompter) {
-        test::App();
+        test::EnsureApp();
         serial.SetTransportFactory([this](int port) {
             ports.push_back(port);
             auto t = std::make_unique<FakeTransport>(log, openError);
@@ -200,7 +200,20 @@ TEST_F(TSerialFake, FailedOpenReportsTheSystemErrorAndStaysClosed) {
     serial.SetNotifyErrors(neDialog);
     serial.SetActive(true);
     ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], TSerial::ErrorText(ENOENT));
+    EXPECT_EQ(prompter.shown[0], "No such file or directory");
+}
+
+TEST(TSerialErrorText, NamesTheProblem) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {{TSerial::kErrNotActive, "The port is not active"},
+                 {TSerial::kErrStringTooLong, "String too long for Tx buffer"},
+                 {EIO, "Input/output error"},
+                 {ECONNRESET, "Connection reset by peer"},
+                 {EBUSY, "Device or resource busy"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TSerial::ErrorText(c.code), c.text) << c.code;
 }
 
 TEST_F(TSerialFake, APortRefusedForLackOfPermissionSaysHowToGetAccess) {
@@ -266,7 +279,7 @@ TEST_F(TSerialFake, ArrivalsBeforeTheHandlerRunsMakeOneReceiveEvent) {
     fake->arrive("c");
     EXPECT_EQ(events, 0); // handed over on the event loop, never inside the arrival
     ASSERT_TRUE(test::WaitUntil([&] { return events > 0; }));
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_EQ(events, 1);
     EXPECT_EQ(got, "abc");
 }
@@ -302,7 +315,7 @@ TEST_F(TSerialFake, EventsOfAnEarlierOpeningAreDropped) {
     fake->arrive("x");
     serial.SetActive(false);
     open();
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_EQ(events, 0);
 }
 
@@ -344,7 +357,7 @@ TEST_F(TSerialFake, MessageModeWithoutHandlerLeavesTheBytesQueued) {
     serial.SetRxEventMode(rxMessage);
     open();
     fake->arrive("\2a\3");
-    test::Settle(20);
+    test::DrainPostedEvents();
     EXPECT_EQ(fake->rx, "\2a\3");
 }
 

@@ -1,4 +1,4 @@
-#include "link_harness.h"
+#include "support/link_harness.h"
 
 #include <algorithm>
 #include <cstdio>

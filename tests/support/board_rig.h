@@ -6,7 +6,7 @@
 
 #include "boardsim/board.h"
 #include "calib/calibration_check.h"
-#include "link_harness.h"
+#include "support/link_harness.h"
 
 namespace bw::test {
 

@@ -1,4 +1,4 @@
-#include "board_rig.h"
+#include "support/board_rig.h"
 
 namespace bw::test {
 

@@ -1,0 +1,99 @@
+// The commands of the main window's menus and buttons that the model carries out itself (the chip
+// commands go straight to the link). After each, the views hear what changed.
+
+#include "app/proj_model.h"
+#include "app/socket_picture.h"
+#include "codemem/code_view.h"
+
+namespace bw {
+
+void ProjModel::LoadButtClick() {
+    files_->LoadButtClick();
+    Notify(ModelChange::Options); // recent files
+}
+
+void ProjModel::SaveButtClick() {
+    files_->SaveButtClick();
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::Merge1Click() {
+    files_->Merge1Click();
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::Refresh1Click() {
+    files_->Refresh1Click();
+}
+
+void ProjModel::Clear1Click() {
+    files_->Clear1Click();
+}
+
+void ProjModel::RecentFile1Click(std::size_t index) {
+    files_->RecentFile1Click(index);
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::IgnoreBlankCheck1Click() {
+    link_->Options().IgnoreBlankCheck = !link_->Options().IgnoreBlankCheck;
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::AutoUpdateFiles1Click() {
+    files_->AutoUpdateFiles1Click();
+    SyncLinkOptions();
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::ICSPMode1Click() {
+    if (!IsChipSelected(chips_.IsChipSelected(), prompter_)) return;
+    const bool on = !chips_.ICSPMode1Checked();
+    chips_.SetICSPMode(on);
+    SyncLinkOptions();
+    if (on && link_->Screen().AutoProgramChecked)
+        ShowMessage(prompter_, MsgKind::Information,
+                    "Auto Program Mode may not work correctly when ICSP is enabled.");
+    Notify(ModelChange::Selection);
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::EepLineModeClick() {
+    files_->EepLineModeClick();
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::SetCalInsertStyle(int style) {
+    calOptions_.Restore(style);
+    Notify(ModelChange::Options);
+}
+
+void ProjModel::DevList1Click() {
+    chips_.DevList1Click(paths_.WriteDir, prompter_);
+}
+
+void ProjModel::CodeScrollChange(int position) {
+    if (SetCodeScrollPosition(memory_.Scroll, position)) Notify(ModelChange::CodeMemory);
+}
+
+void ProjModel::CodeScrollWheel(bool towardsUser) {
+    if (bw::CodeScrollWheel(memory_.Scroll, towardsUser)) Notify(ModelChange::CodeMemory);
+}
+
+void ProjModel::SetCodeScrollFocus(bool focus) {
+    memory_.Scroll.HasFocus = focus;
+}
+
+std::string ProjModel::SocketPicture() const {
+    return SocketPictureName(chips_.SocketPictureCode(), chips_.ICSPMode1Checked(),
+                             link_->ProgrammerModel());
+}
+
+// The link reads two switches whose menu items the model owns; they are copied over whenever
+// one of them changes, so the menu item stays the one place that decides.
+void ProjModel::SyncLinkOptions() {
+    link_->Options().AutoUpdateFiles = files_->AutoUpdateFiles1();
+    link_->Options().ICSPMode = chips_.ICSPMode1Checked();
+}
+
+} // namespace bw

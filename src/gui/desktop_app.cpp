@@ -1,0 +1,60 @@
+#include "gui/desktop_app.h"
+
+#include <QApplication>
+
+namespace bw::gui {
+
+DesktopApp::DesktopApp(DesktopOptions options)
+    : window_(std::make_unique<MainWindow>()),
+      // Boxes stand on the main window, or on the small window while that one is shown instead.
+      qtPrompter_([this]() -> QWidget* {
+          if (shell_ && !window_->isVisible() && shell_->Fly().isVisible()) return &shell_->Fly();
+          return window_.get();
+      }),
+      qtFileDialogs_([this]() -> QWidget* { return window_.get(); }),
+      prompter_(options.prompter ? *options.prompter : qtPrompter_),
+      qtLinkDialogs_(window_.get(), prompter_, [this](int context, QWidget* from) {
+          if (shell_) shell_->ShowHelpTopic(context, from);
+      }) {
+    FrontEnd frontEnd{prompter_, options.fileDialogs ? *options.fileDialogs : qtFileDialogs_,
+                      options.linkDialogs ? *options.linkDialogs : qtLinkDialogs_, signals_};
+    session_ = std::make_unique<RuntimeSession>(options.paths, frontEnd);
+    RuntimeSession* session = session_.get();
+    const CommandRunner run = [session](const std::function<void()>& command) {
+        session->Run(command);
+    };
+    ProjModel& model = session_->Model();
+    editors_ = std::make_unique<QtEditorWindows>(model, prompter_, window_.get(), run);
+    model.SetEditorWindows(editors_.get());
+    shell_ = std::make_unique<ShellWindows>(window_.get(), model, prompter_, run);
+    ShellWindows* shell = shell_.get();
+    QObject::connect(editors_.get(), &QtEditorWindows::helpRequested, [shell](int context) {
+        // Beside the editor that asked, so its modality does not block the help.
+        shell->ShowHelpTopic(context, QApplication::activeModalWidget());
+    });
+    QObject::connect(&signals_, &ModelSignals::modelChanged, [session](ModelChange change) {
+        if (change == ModelChange::Selection) session->PlaceSelectedChip();
+    });
+    // The small program window mirrors the link and follows the main window's lock.
+    const auto showFly = [shell] { shell->ShowScreen(); };
+    QObject::connect(&signals_, &ModelSignals::screenChanged, &shell->Fly(), showFly);
+    QObject::connect(&signals_, &ModelSignals::progressChanged, &shell->Fly(), showFly);
+    QObject::connect(&signals_, &ModelSignals::statusChanged, &shell->Fly(), showFly);
+    QObject::connect(&signals_, &ModelSignals::finished, &shell->Fly(), showFly);
+
+    window_->SetParts({shell});
+    window_->Bind(model, signals_, run, std::move(options.arguments));
+}
+
+DesktopApp::~DesktopApp() {
+    // The model goes first: nothing may notify a window that is gone.
+    session_->Model().SetObserver(nullptr);
+    session_->Model().SetEditorWindows(nullptr);
+    session_->Close();
+    shell_.reset();
+    editors_.reset();
+    session_.reset();
+    window_.reset();
+}
+
+} // namespace bw::gui

@@ -1,0 +1,55 @@
+#pragma once
+// The desktop program put together: the main window, its message boxes and dialogs, and the
+// runtime session that holds the model, the serial port and the timers.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program_dir.h"
+#include "gui/main_window.h"
+#include "gui/model_signals.h"
+#include "gui/qt_editor_windows.h"
+#include "gui/qt_file_dialogs.h"
+#include "gui/qt_link_dialogs.h"
+#include "gui/qt_prompter.h"
+#include "gui/shell_windows.h"
+#include "runtime/runtime_session.h"
+
+namespace bw::gui {
+
+struct DesktopOptions {
+    ProgramPaths paths;
+    std::vector<std::string> arguments; // the command line after the program name
+    // Replacements for the real boxes and dialogs (tests script them); nullptr: the Qt ones.
+    Prompter* prompter = nullptr;
+    FileDialogs* fileDialogs = nullptr;
+    LinkDialogs* linkDialogs = nullptr;
+};
+
+class DesktopApp {
+  public:
+    explicit DesktopApp(DesktopOptions options);
+    ~DesktopApp();
+
+    MainWindow& Window() { return *window_; }
+    RuntimeSession& Session() { return *session_; }
+    ProjModel& Model() { return session_->Model(); }
+    ModelSignals& Signals() { return signals_; }
+
+    FlyForm& Fly() { return shell_->Fly(); }
+    QtEditorWindows& Editors() { return *editors_; }
+
+  private:
+    std::unique_ptr<MainWindow> window_;
+    QtPrompter qtPrompter_;
+    QtFileDialogs qtFileDialogs_;
+    Prompter& prompter_;
+    QtLinkDialogs qtLinkDialogs_;
+    ModelSignals signals_;
+    std::unique_ptr<RuntimeSession> session_;
+    std::unique_ptr<QtEditorWindows> editors_;
+    std::unique_ptr<ShellWindows> shell_;
+};
+
+} // namespace bw::gui

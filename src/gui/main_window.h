@@ -1,0 +1,155 @@
+#pragma once
+// TProjFm, the main window: the code view with its scroll bar and the status row, the socket
+// picture, the button panel, the chip selector with Cancel and the clock, and the menu bar. Each
+// control's objectName is its component name. The window shows the model's state and hands every
+// command to the model through the session's gate; it decides nothing itself.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMap>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "app/proj_model.h"
+#include "gui/model_signals.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+
+namespace bw::gui {
+
+class CodeImage;
+class ShellWindows;
+class SocketImage;
+
+// Runs one command of the window through the session (which holds receive events and timers
+// back while it runs).
+using CommandRunner = std::function<void(const std::function<void()>&)>;
+
+// A label that reports double clicks (ComLabel opens the port dialog).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+  signals:
+    void doubleClicked();
+
+  protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Connects the window to the model; arguments are the program's command line for the
+    // start-up, which runs once the window is on screen.
+    void Bind(ProjModel& model, ModelSignals& modelSignals, CommandRunner run,
+              std::vector<std::string> arguments);
+
+    // The program's other top-level windows the menus open, and the boxes the window's own
+    // commands show (all owned elsewhere; set before the window is shown).
+    struct Parts {
+        ShellWindows* shell = nullptr;
+    };
+    void SetParts(Parts parts) { parts_ = parts; }
+
+    // The menu action or control with this component name (tests and the other windows).
+    QAction* Action(const QString& name) const { return actions_.value(name); }
+    QMenu* Menu(const QString& name) const { return menus_.value(name); }
+
+    // The quick run's outcome as an exit status (0 when no quick run ended badly).
+    int ExitStatus() const { return exitStatus_; }
+    bool StartupDone() const { return startupDone_; }
+
+    // ---- the other windows hook in here (main_window_parts.cpp) ----
+  public slots:
+    void EditHEXCode1Click();
+    void Edit1Click();
+    void FuseValue1Click();
+    void ReadCalibrationWords1Click();
+    void FuseButtClick();
+    void OscalButtClick();
+    void FlyWindow1Click();
+    void Start1Click();
+    void mplabAuto1Click();
+    void Path1Click();
+    void Contents1Click();
+    void About1Click();
+
+  signals:
+    // The start-up sequence has run (the clock runs from here on).
+    void startupFinished();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildRegions();
+    void BuildMenus();
+    QAction* AddAction(QMenu* menu, const char* name, const char* caption,
+                       const QKeySequence& shortcut = {});
+    QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
+    QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const char* hint,
+                           QRect geometry);
+    void ConnectCommands();
+    // Runs a model command through the gate, then brings the window up to date.
+    void Command(const std::function<void()>& command);
+
+    void ExecuteStartupProcedures();
+    void Timer2Timer();
+    void ShowModelChange(ModelChange change);
+    void ShowScreen();
+    void ShowLock();
+    void ShowCaption();
+    void ShowChipList();
+    void ShowSelection();
+    void ShowCodeMemory();
+    void ShowOptions();
+    void OnFinished(LinkOperation op, LinkOutcome outcome);
+    void CloseQueued();
+    void StartMplab(bool startingUp);
+
+    ProjModel* model_ = nullptr;
+    CommandRunner run_;
+    Parts parts_;
+    std::vector<std::string> arguments_;
+    bool startupScheduled_ = false;
+    bool startupDone_ = false;
+    bool closing_ = false;
+    int exitStatus_ = 0;
+    int wheelRemainder_ = 0;
+    bool fillingChipList_ = false;
+
+    QMap<QString, QAction*> actions_;
+    QMap<QString, QMenu*> menus_;
+    QWidget* buttonPanel_ = nullptr;
+    CodeImage* codeImage_ = nullptr;
+    QScrollBar* codeScroll_ = nullptr;
+    SocketImage* socketImage_ = nullptr;
+    ClickLabel* comLabel_ = nullptr;
+    QLabel* icspLabel_ = nullptr;
+    QLabel* autoLabel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QComboBox* chipSelect_ = nullptr;
+    QPushButton* canButt_ = nullptr;
+    QMap<QString, QPushButton*> buttons_;
+    QTimer timer2_;
+};
+
+// Exit status of a quick run: 0 success, 1 failure, 3 refused or cancelled, 4 mismatch,
+// 5 no answer (as burnwell-cli).
+int QuickRunExitStatus(LinkOutcome outcome);
+
+} // namespace bw::gui

@@ -1,0 +1,99 @@
+#include "gui/qt_prompter.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace bw::gui {
+
+QString MessageBoxText(const std::string& text) {
+    QString s = QString::fromStdString(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+QString MessageBoxTitle(MsgKind kind) {
+    switch (kind) {
+    case MsgKind::Information:
+        return QStringLiteral("Information");
+    case MsgKind::Error:
+        return QStringLiteral("Error");
+    case MsgKind::Confirmation:
+        return QStringLiteral("Confirmation");
+    case MsgKind::Warning:
+        return QStringLiteral("Warning");
+    }
+    return {};
+}
+
+namespace {
+
+QMessageBox::Icon IconFor(MsgKind kind) {
+    switch (kind) {
+    case MsgKind::Information:
+        return QMessageBox::Information;
+    case MsgKind::Error:
+        return QMessageBox::Critical;
+    case MsgKind::Confirmation:
+        return QMessageBox::Question;
+    case MsgKind::Warning:
+        return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A box belongs to the open modal dialog, else to the owner while it is on screen. A minimised
+// or hidden owner (a quick run starts minimised) would hide the box and stall an unattended run,
+// so the box then stands on its own.
+QWidget* ParentFor(QWidget* owner) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (owner && owner->isVisible() && !owner->isMinimized()) return owner;
+    return nullptr;
+}
+
+} // namespace
+
+MsgAnswer QtPrompter::ask(MsgKind kind, const std::string& text, MsgButtons buttons) {
+    QMessageBox box(ParentFor(owner_ ? owner_() : nullptr));
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setIcon(IconFor(kind));
+    box.setWindowTitle(MessageBoxTitle(kind));
+    // Texts quote file lines and names: never rich text.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(MessageBoxText(text));
+    MsgAnswer closed = MsgAnswer::Ok; // what Escape or the close box gives
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        closed = MsgAnswer::Ok;
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        closed = MsgAnswer::No;
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        closed = MsgAnswer::Cancel;
+        break;
+    }
+    if (!box.parentWidget()) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    case QMessageBox::Cancel:
+        return MsgAnswer::Cancel;
+    default:
+        return closed;
+    }
+}
+
+} // namespace bw::gui

@@ -1,0 +1,30 @@
+#pragma once
+// The program's message boxes as QMessageBox: the kind gives the icon and the title, the buttons
+// are the ones the program asks for, and "\r" in a text is a line break.
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+#include "common/prompter.h"
+
+namespace bw::gui {
+
+// The box's text: "\r" and "\r\n" become line breaks.
+QString MessageBoxText(const std::string& text);
+// The box's title for its kind.
+QString MessageBoxTitle(MsgKind kind);
+
+class QtPrompter : public Prompter {
+  public:
+    // owner: the window a box belongs to when no modal dialog is open (the main window, or the
+    // fly window while the main window is hidden); may return nullptr.
+    explicit QtPrompter(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
+
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
+
+  private:
+    std::function<QWidget*()> owner_;
+};
+
+} // namespace bw::gui

@@ -1,0 +1,145 @@
+#pragma once
+// The desktop program in a test: a program directory of its own (the starter chip file, a
+// ports.conf that sends port 1 to the built-in stand-in, an optional pro.dat), the real main
+// window, and scripted answers for the message boxes and file dialogs.
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/desktop_app.h"
+
+namespace bw::test {
+
+struct ShownBox {
+    MsgKind kind;
+    std::string text;
+};
+
+// Answers every box at once: with the next scripted answer when it fits the box's buttons,
+// else Ok, Yes for a Yes/No question without a script. `during` runs while the box is "open".
+class ScriptedPrompter : public Prompter {
+  public:
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        shown.push_back({kind, text});
+        if (during) during(text);
+        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+        if (!answers.empty()) {
+            const MsgAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return MsgAnswer::Yes;
+    }
+    // Every text shown, for failure messages.
+    std::string Texts() const {
+        std::string all;
+        for (const ShownBox& b : shown)
+            all += "[" + b.text + "] ";
+        return all;
+    }
+    bool Saw(const std::string& text) const {
+        for (const ShownBox& b : shown)
+            if (b.text == text) return true;
+        return false;
+    }
+    std::vector<ShownBox> shown;
+    std::deque<MsgAnswer> answers;
+    std::function<void(const std::string&)> during;
+};
+
+class ScriptedFileDialogs : public FileDialogs {
+  public:
+    std::optional<std::string> open(const std::string&, const std::string&) override {
+        ++opened;
+        return openAnswer;
+    }
+    std::optional<std::string> save(const std::string&) override {
+        ++saved;
+        return std::nullopt;
+    }
+    std::optional<std::string> openAnswer;
+    int opened = 0;
+    int saved = 0;
+};
+
+class NoLinkDialogs : public LinkDialogs {
+  public:
+    std::optional<EraseChoice> EraseDialog() override { return EraseChoice::EraseCheck; }
+    std::optional<int> PortDialog(const std::string&) override {
+        ++portDialogs;
+        return std::nullopt;
+    }
+    bool DebugDialog(std::string&) override { return false; }
+    int portDialogs = 0;
+};
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// pro.dat lines 0..16 joined with CR LF; the chip count is the starter file's for model 1.
+inline std::string SettingsText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+class GuiRig {
+  public:
+    GuiRig() {
+        dir = temp.path().toStdString() + "/";
+        std::filesystem::copy_file(std::string(BW_BIN_DIR) + "/chipinfo.cid", dir + "chipinfo.cid");
+        WriteText(dir + "ports.conf", "1 = sim\n");
+    }
+    // Starts the program with these arguments and waits until its start-up has run.
+    void Start(std::vector<std::string> arguments = {}) {
+        gui::DesktopOptions options;
+        options.paths = ProgramPaths{dir, dir};
+        options.arguments = std::move(arguments);
+        options.prompter = &prompter;
+        options.fileDialogs = &files;
+        options.linkDialogs = &linkDialogs;
+        app = std::make_unique<gui::DesktopApp>(std::move(options));
+        app->Window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app->Window()));
+        QTRY_VERIFY_WITH_TIMEOUT(app->Window().StartupDone(), 5000);
+    }
+    // Waits until the board reset after start-up (or a command) is over.
+    bool WaitIdle(int timeoutMs = 10000) {
+        return QTest::qWaitFor([this] { return !Model().Link().CommandsLocked(); }, timeoutMs);
+    }
+    gui::MainWindow& Window() { return app->Window(); }
+    ProjModel& Model() { return app->Model(); }
+    template <typename T> T* Find(const char* name) {
+        return Window().findChild<T*>(QString::fromLatin1(name));
+    }
+    int ChipIndex(const std::string& name) {
+        const auto& items = Model().Chips().ChipSelectItems();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == name) return static_cast<int>(i);
+        return -1;
+    }
+
+    QTemporaryDir temp;
+    std::string dir;
+    ScriptedPrompter prompter;
+    ScriptedFileDialogs files;
+    NoLinkDialogs linkDialogs;
+    std::unique_ptr<gui::DesktopApp> app;
+};
+
+} // namespace bw::test
