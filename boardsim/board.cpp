@@ -83,11 +83,6 @@ void Board::releaseReset() {
 
 // ---- Bytes from the host ----
 
-std::string LineFormatText(const LineFormat& line) {
-    return std::to_string(line.baud) + " " + std::to_string(line.dataBits) + line.parity +
-           std::to_string(line.stopBits);
-}
-
 void Board::hostBytes(const std::uint8_t* data, std::size_t size) {
     bytesFromHost_ += static_cast<long long>(size);
     if (!lineMatches()) return; // framing errors: nothing the firmware can take
