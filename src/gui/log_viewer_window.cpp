@@ -50,6 +50,9 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // A line that is no record says so across the row (the view spans it from column 1).
+        if (row.Kind != LogRowKind::Record && index.column() == 1)
+            return QString::fromStdString(row.Cells.back());
         return QString::fromStdString(row.Cells[static_cast<std::size_t>(index.column())]);
     case Qt::ForegroundRole:
         // A line that is not a record stands out.
@@ -127,6 +130,13 @@ LogViewerWindow::LogViewerWindow(Prompter& prompter, ProductionFileDialogs& file
     connect(filterEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_.SetFilter(text.toStdString());
         ShowCount();
+    });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        table_->clearSpans();
+        const auto shown = model_.Shown();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if (shown[i]->Kind != LogRowKind::Record)
+                table_->setSpan(static_cast<int>(i), 1, 1, model_.columnCount() - 1);
     });
     connect(reloadButt_, &QPushButton::clicked, this, &LogViewerWindow::Reload);
     connect(exportButt_, &QPushButton::clicked, this, &LogViewerWindow::ExportClick);
