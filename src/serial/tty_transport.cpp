@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bw {
 
@@ -49,16 +50,12 @@ TtyTransport::~TtyTransport() {
 int TtyTransport::open(const LineSettings& settings) {
     close();
     if (path_.empty()) return ENODEV;
-    const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    UniqueFd fd(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) return errno;
     // Not shared: a second program (or a second copy of this one) gets EBUSY.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno == EWOULDBLOCK ? EBUSY : errno;
-        ::close(fd);
-        return err;
-    }
-    ioctl(fd, TIOCEXCL);
-    fd_ = fd;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
+    ioctl(fd.get(), TIOCEXCL);
+    fd_ = std::move(fd);
     const int err = applySettings(settings);
     if (err != 0) {
         close();
@@ -67,9 +64,9 @@ int TtyTransport::open(const LineSettings& settings) {
     // Ask the driver to hand each byte on at once (USB adapters otherwise batch for up to
     // 16 ms); devices that do not know the request are fine as they are.
     serial_struct ss{};
-    if (ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
+    if (ioctl(fd_.get(), TIOCGSERIAL, &ss) == 0) {
         ss.flags |= ASYNC_LOW_LATENCY;
-        ioctl(fd_, TIOCSSERIAL, &ss);
+        ioctl(fd_.get(), TIOCSSERIAL, &ss);
     }
     return 0;
 }
@@ -136,38 +133,37 @@ void MakeRawTermios(const LineSettings& s, termios& tio) {
 
 int TtyTransport::applySettings(const LineSettings& s) {
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return errno;
+    if (tcgetattr(fd_.get(), &tio) != 0) return errno;
     MakeRawTermios(s, tio);
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return errno;
+    if (tcsetattr(fd_.get(), TCSANOW, &tio) != 0) return errno;
     if (SpeedCode(s.baudrate) == 0) {
-        if (const int err = SetCustomBaudrate(fd_, s.baudrate); err != 0) return err;
+        if (const int err = SetCustomBaudrate(fd_.get(), s.baudrate); err != 0) return err;
     }
     baudrate_ = s.baudrate;
     return 0;
 }
 
 void TtyTransport::close() {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     // Drop unsent output first: close() would otherwise wait for it to drain.
-    tcflush(fd_, TCIOFLUSH);
-    ::close(fd_);
-    fd_ = -1;
+    tcflush(fd_.get(), TCIOFLUSH);
+    fd_.reset();
     txPending_ = false;
     out_.clear();
 }
 
 int TtyTransport::write(const std::uint8_t* data, std::size_t size) {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.valid()) return EBADF;
     out_.insert(out_.end(), data, data + size);
     return flush();
 }
 
 int TtyTransport::flush() {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.valid()) return EBADF;
     std::size_t done = 0;
     int err = 0;
     while (done < out_.size()) {
-        const ssize_t n = ::write(fd_, out_.data() + done, out_.size() - done);
+        const ssize_t n = ::write(fd_.get(), out_.data() + done, out_.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -192,8 +188,8 @@ int TtyTransport::flush() {
 
 int TtyTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
     *got = 0;
-    if (fd_ < 0) return EBADF;
-    const ssize_t n = ::read(fd_, data, max);
+    if (!fd_.valid()) return EBADF;
+    const ssize_t n = ::read(fd_.get(), data, max);
     if (n > 0) {
         *got = static_cast<std::size_t>(n);
         return 0;
@@ -203,7 +199,7 @@ int TtyTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
 }
 
 int TtyTransport::setLine(ModemLine line, bool on) {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.valid()) return EBADF;
     int bits = 0;
     switch (line) {
     case ModemLine::Rts:
@@ -213,7 +209,7 @@ int TtyTransport::setLine(ModemLine line, bool on) {
         bits = TIOCM_DTR;
         break;
     }
-    if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) != 0) {
+    if (ioctl(fd_.get(), on ? TIOCMBIS : TIOCMBIC, &bits) != 0) {
         // A pseudo-terminal has no modem lines.
         if (errno == ENOTTY || errno == EINVAL) return 0;
         return errno;
@@ -222,23 +218,23 @@ int TtyTransport::setLine(ModemLine line, bool on) {
 }
 
 int TtyTransport::purge(bool rx, bool tx) {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.valid()) return EBADF;
     const int what = rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : tx ? TCOFLUSH : -1;
     if (what < 0) return 0;
     if (tx) out_.clear();
-    return tcflush(fd_, what) == 0 ? 0 : errno;
+    return tcflush(fd_.get(), what) == 0 ? 0 : errno;
 }
 
 int TtyTransport::rxWaiting(int* count) {
     *count = 0;
-    if (fd_ < 0) return EBADF;
-    return ioctl(fd_, FIONREAD, count) == 0 ? 0 : errno;
+    if (!fd_.valid()) return EBADF;
+    return ioctl(fd_.get(), FIONREAD, count) == 0 ? 0 : errno;
 }
 
 int TtyTransport::txWaiting(int* count) {
     *count = 0;
-    if (fd_ < 0) return EBADF;
-    if (ioctl(fd_, TIOCOUTQ, count) != 0) return errno;
+    if (!fd_.valid()) return EBADF;
+    if (ioctl(fd_.get(), TIOCOUTQ, count) != 0) return errno;
     *count += static_cast<int>(out_.size());
     return 0;
 }
@@ -249,7 +245,7 @@ PortEvents TtyTransport::service(std::uint32_t readiness) {
     if (readiness & (EPOLLHUP | EPOLLERR)) ev.error = EIO; // device unplugged or peer gone
     if (txPending_) {
         int queued = 0;
-        if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued == 0) {
+        if (ioctl(fd_.get(), TIOCOUTQ, &queued) == 0 && queued == 0) {
             txPending_ = false;
             ev.txEmpty = true;
         }
@@ -260,7 +256,7 @@ PortEvents TtyTransport::service(std::uint32_t readiness) {
 int TtyTransport::serviceTimeoutMs() {
     if (!txPending_) return -1;
     int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return -1;
+    if (ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) return -1;
     // Time for the queued characters to leave at 10 bits each, plus a little.
     return static_cast<int>(queued * 10000LL / (baudrate_ > 0 ? baudrate_ : 9600)) + 1;
 }

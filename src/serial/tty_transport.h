@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <vector>
 
+#include "common/unique_fd.h"
 #include "serial/transport.h"
 
 namespace bw {
@@ -21,7 +22,7 @@ class TtyTransport : public SerialTransport {
     int write(const std::uint8_t* data, std::size_t size) override;
     int flush() override;
     std::size_t queued() override { return out_.size(); }
-    int writeFd() const override { return fd_; }
+    int writeFd() const override { return fd_.get(); }
     int read(std::uint8_t* data, std::size_t max, std::size_t* got) override;
     int setLine(ModemLine line, bool on) override;
     int purge(bool rx, bool tx) override;
@@ -29,7 +30,7 @@ class TtyTransport : public SerialTransport {
     int txWaiting(int* count) override;
     void setWantTxEmpty(bool want) override { wantTxEmpty_ = want; }
 
-    int eventFd() const override { return fd_; }
+    int eventFd() const override { return fd_.get(); }
     PortEvents service(std::uint32_t readiness) override;
     int serviceTimeoutMs() override;
     void setWaker(std::function<void()> waker) override { waker_ = std::move(waker); }
@@ -40,7 +41,7 @@ class TtyTransport : public SerialTransport {
     int applySettings(const LineSettings& s);
 
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     int baudrate_ = 9600;
     bool wantTxEmpty_ = false;
     // Bytes the kernel's output queue had no room for yet (owner's thread only).
