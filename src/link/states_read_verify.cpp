@@ -140,6 +140,7 @@ void LinkEngine::OnVerifyRom() {
                 Timer1Off();
                 SetProgress(0);
                 pendingOutcome_ = LinkOutcome::Mismatch;
+                mismatchAddress_ = dataIndex_;
                 Message(MsgKind::Error, "ROM error at 0x" + MyIntToHex(dataIndex_, 4) + "\r" +
                                             "\r" + "Good 0x" + MyIntToHex(want, 4) + "\r" +
                                             "Bad 0x" + MyIntToHex(got, 4));
