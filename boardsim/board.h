@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boardsim/fault_plan.h"
+#include "boardsim/line_format.h"
 #include "boardsim/sim_chip.h"
 #include "chipdb/chip_record.h"
 
@@ -19,17 +20,6 @@ namespace bw::sim {
 // Board type codes as the board announces them.
 constexpr int kAlder = 0, kBirchA = 1, kBirchBC = 2, kCedar = 3, kHazel = 4, kRowan = 5;
 const char* BoardTypeName(int type); // "Alder" ... "Rowan", "?" outside 0..5
-
-// The framing of the host's serial line. The board's UART runs at 19200 baud, 8 data bits, no
-// parity, 1 stop bit; on any other framing neither side makes sense of the other's bytes.
-struct LineFormat {
-    int baud = 19200;
-    int dataBits = 8;
-    char parity = 'N'; // N, O, E, M or S
-    int stopBits = 1;
-    bool operator==(const LineFormat&) const = default;
-};
-std::string LineFormatText(const LineFormat& line); // "19200 8N1"
 
 struct BoardOptions {
     int boardType = kBirchA; // 0..5

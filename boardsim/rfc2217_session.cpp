@@ -61,6 +61,17 @@ Bytes Rfc2217Session::fromClient(const std::uint8_t* data, std::size_t size) {
     return out;
 }
 
+LineFormat Rfc2217Session::line() const {
+    LineFormat line;
+    line.baud = static_cast<int>(baud_);
+    line.dataBits = dataSize_;
+    // The COM-PORT codes: parity 1 none, 2 odd, 3 even, 4 mark, 5 space; stop size 1, 2, 3 (1.5).
+    static constexpr char kParity[] = {'?', 'N', 'O', 'E', 'M', 'S'};
+    line.parity = parity_ >= 1 && parity_ <= 5 ? kParity[parity_] : '?';
+    line.stopBits = stopSize_ == 3 ? 15 : stopSize_;
+    return line;
+}
+
 Bytes Rfc2217Session::comPort(const Bytes& payload) {
     const auto msg = telnet::ParseComPort(payload);
     if (!msg || msg->code > static_cast<std::uint8_t>(telnet::ComPortCmd::PurgeData))
@@ -76,18 +87,18 @@ Bytes Rfc2217Session::comPort(const Bytes& payload) {
             return Reply(cmd, Bytes(sig.begin(), sig.end()));
         }
     case telnet::ComPortCmd::SetBaudrate:
-        if (auto baud = telnet::BaudrateValue(v); baud && *baud != 0) baud_ = *baud;
+        if (auto baud = telnet::BaudrateValue(v); baud && *baud != 0) lineSet(baud_, *baud);
         return Reply(
             cmd, {static_cast<std::uint8_t>(baud_ >> 24), static_cast<std::uint8_t>(baud_ >> 16),
                   static_cast<std::uint8_t>(baud_ >> 8), static_cast<std::uint8_t>(baud_)});
     case telnet::ComPortCmd::SetDatasize:
-        if (first != 0) dataSize_ = first;
+        if (first != 0) lineSet(dataSize_, first);
         return Reply(cmd, {static_cast<std::uint8_t>(dataSize_)});
     case telnet::ComPortCmd::SetParity:
-        if (first != 0) parity_ = first;
+        if (first != 0) lineSet(parity_, first);
         return Reply(cmd, {static_cast<std::uint8_t>(parity_)});
     case telnet::ComPortCmd::SetStopsize:
-        if (first != 0) stopSize_ = first;
+        if (first != 0) lineSet(stopSize_, first);
         return Reply(cmd, {static_cast<std::uint8_t>(stopSize_)});
     case telnet::ComPortCmd::SetControl:
         return control(first);

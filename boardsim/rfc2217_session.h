@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "serial/telnet_codec.h"
+#include "boardsim/line_format.h"
+#include "telnet/telnet_codec.h"
 
 namespace bw::sim {
 
@@ -17,6 +18,7 @@ class Rfc2217Session {
         std::function<void(bool)> dtr;
         std::function<void(bool)> rts;
         std::function<void(telnet::ComPurge)> purge;
+        std::function<void()> line; // the client set the baud rate or the framing
     };
 
     explicit Rfc2217Session(Hooks hooks);
@@ -34,20 +36,29 @@ class Rfc2217Session {
     int dataSize() const { return dataSize_; }
     int parity() const { return parity_; }
     int stopSize() const { return stopSize_; }
+    // The line as the client has set it.
+    LineFormat line() const;
     bool dtr() const { return dtr_; }
     bool rts() const { return rts_; }
 
   private:
     telnet::Bytes comPort(const telnet::Bytes& payload);
     telnet::Bytes control(std::uint8_t value);
+    // Sets one field of the line and tells the board's side.
+    template <typename Field, typename Value> void lineSet(Field& field, Value value) {
+        field = static_cast<Field>(value);
+        if (hooks_.line) hooks_.line();
+    }
 
     Hooks hooks_;
     telnet::Decoder decoder_;
     telnet::OptionPolicy policy_;
-    std::uint32_t baud_ = 19200;
-    int dataSize_ = 8;
-    int parity_ = 1;   // none
-    int stopSize_ = 1; // one
+    // The server's port starts at a line that is the board's in no field (9600 7E2), so a client
+    // that leaves any of them to the server's default never hears the board.
+    std::uint32_t baud_ = 9600;
+    int dataSize_ = 7;
+    int parity_ = 3;   // even
+    int stopSize_ = 2; // two
     bool dtr_ = false;
     bool rts_ = false;
     std::uint8_t flow_ = 1; // none

@@ -15,27 +15,12 @@
 
 #include "boardsim/paced_line.h"
 #include "boardsim/rfc2217_session.h"
+#include "common/unique_fd.h"
 
 namespace bw::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
 
 void NonBlocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -83,11 +68,30 @@ class Ticker {
     double sinceTick_ = 0;
 };
 
+// Tells whoever runs the stand-in when the host's bytes go unheard because its line is not the
+// board's: once for each line it tries, so a host program set to the wrong line is found at once.
+class LineNotice {
+  public:
+    explicit LineNotice(std::ostream& out) : out_(out) {}
+    // Bytes arrived from the host at the line the board has now.
+    void bytes(const Board& board) {
+        if (board.lineMatches() || board.hostLine() == told_) return;
+        told_ = board.hostLine();
+        out_ << "the host sends at " << LineFormatText(told_) << "; the board hears only "
+             << LineFormatText(LineFormat{}) << std::endl;
+    }
+    void hostLeft() { told_ = LineFormat{}; }
+
+  private:
+    std::ostream& out_;
+    LineFormat told_; // the board's own line: nothing told yet
+};
+
 } // namespace
 
 int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, std::ostream& err,
                  const volatile std::sig_atomic_t& stop) {
-    Fd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (listener.get() < 0) return Fail(err, "socket");
     const int yes = 1;
     ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -103,7 +107,7 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
     NonBlocking(listener.get());
     out << "listening on rfc2217://127.0.0.1:" << ntohs(addr.sin_port) << std::endl;
 
-    Fd client;
+    UniqueFd client;
     std::unique_ptr<Rfc2217Session> session;
     std::vector<std::uint8_t> netOut;
     PacedLine toBoard(options.pace), toHost(options.pace);
@@ -116,8 +120,10 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
             netOut.insert(netOut.end(), wire.begin(), wire.end());
         }
     });
+    LineNotice notice(out);
     Rfc2217Session::Hooks hooks;
     hooks.data = [&](const std::uint8_t* d, std::size_t n) {
+        notice.bytes(board);
         if (toBoard.paced())
             toBoard.push(d, n);
         else
@@ -125,6 +131,8 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
     };
     hooks.dtr = [&](bool on) { board.setDtr(on); };
     hooks.rts = [&](bool on) { board.setRts(on); };
+    // The line changes in its place in the stream, between the bytes sent before and after it.
+    hooks.line = [&] { board.setHostLine(session->line()); };
     hooks.purge = [&](telnet::ComPurge what) {
         if (what == telnet::ComPurge::Receive || what == telnet::ComPurge::Both) toHost.clear();
         if (what == telnet::ComPurge::Transmit || what == telnet::ComPurge::Both) toBoard.clear();
@@ -136,6 +144,7 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
         toBoard.clear();
         toHost.clear();
         board.setDtr(false); // closing a serial port drops DTR
+        notice.hostLeft();
     };
 
     Ticker ticker(options.tickMs);
@@ -166,6 +175,7 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
             NonBlocking(fd);
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
             session = std::make_unique<Rfc2217Session>(hooks);
+            board.setHostLine(session->line());
             netOut = session->greeting();
             continue;
         }
@@ -188,7 +198,7 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
 
 int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::ostream& err,
              const volatile std::sig_atomic_t& stop) {
-    Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (master.get() < 0) return Fail(err, "posix_openpt");
     if (::grantpt(master.get()) < 0 || ::unlockpt(master.get()) < 0) return Fail(err, "grantpt");
     const char* name = ::ptsname(master.get());
@@ -201,7 +211,7 @@ int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::
     }
     // Open and close the terminal once, so that from now on a hang-up on the master means that
     // no host has it open.
-    ::close(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    UniqueFd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)).reset();
     NonBlocking(master.get());
     const bool holdLevel = board.holdsAtDtr(true);
     board.setDtr(holdLevel);
@@ -218,10 +228,24 @@ int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::
             ptyOut.insert(ptyOut.end(), d, d + n);
     });
 
+    LineNotice notice(out);
+    // The host's line as the master reads it. A host sets up its port before it pulses reset, so
+    // the board's start counts from the host's last change of the line.
+    auto watchLine = [&] {
+        const LineFormat line = TerminalLine(master.get());
+        if (line == board.hostLine()) return false;
+        board.setHostLine(line);
+        sinceOpen = 0;
+        return true;
+    };
+
     Ticker ticker(options.tickMs);
     while (!stop) {
         const double ms = ticker.elapsed();
-        if (hostThere && board.inReset()) {
+        // Only a host at the board's line starts it: the board's announcement, sent at another
+        // framing, would be lost anyway, and this way a host that sets its line late still hears
+        // it.
+        if (hostThere && !watchLine() && board.inReset() && board.lineMatches()) {
             sinceOpen += ms;
             if (sinceOpen >= options.ptyAnnounceMs) board.setDtr(!holdLevel);
         }
@@ -242,6 +266,7 @@ int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::
                 toBoard.clear();
                 toHost.clear();
                 board.setDtr(holdLevel);
+                notice.hostLeft();
             }
             ::poll(nullptr, 0, ticker.timeoutMs()); // a hung-up master polls ready at once
             continue;
@@ -254,6 +279,8 @@ int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::
             std::uint8_t buf[4096];
             const ssize_t n = ::read(master.get(), buf, sizeof buf);
             if (n > 0) {
+                watchLine(); // the line the bytes came at
+                notice.bytes(board);
                 if (toBoard.paced())
                     toBoard.push(buf, static_cast<std::size_t>(n));
                 else

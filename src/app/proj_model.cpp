@@ -308,7 +308,7 @@ void ProjModel::ResetFuseSelections() {
 }
 
 void ProjModel::UpdateFuseSelections() {
-    if (chips_.IsChipSelected()) UpdateFuses(chips_.Chip().WordMask == 0xFFFF);
+    if (chips_.IsChipSelected()) UpdateFuses(chips_.Chip().Is16Bit());
 }
 
 void ProjModel::SetStatus(const std::string& text) {

@@ -55,7 +55,7 @@ std::optional<std::vector<std::string>> NeededFiles(CliContext& ctx, int& status
 }
 
 std::optional<int> NeedSixteenBitChip(CliContext& ctx, DeviceSession& s) {
-    if (s.Model().Chips().Chip().WordMask == 0xFFFF) return std::nullopt;
+    if (s.Model().Chips().Chip().Is16Bit()) return std::nullopt;
     ctx.output.Error("the debug vector exists only on 16-bit chips; " +
                      s.Model().Chips().Chip().Name + " is not one");
     return kExitRefused;

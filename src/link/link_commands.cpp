@@ -1,6 +1,7 @@
 // The chip commands of the main window: each checks what it needs, asks its questions and starts
 // its operation.
 
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -197,7 +198,7 @@ void LinkEngine::AutoProgramClick() {
     screen_.FlyShown = true;
     ScreenChanged();
     DisableUserButtons();
-    Send({'P', 18});
+    Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
     linkState_ = LinkState::AutoInsertAck;
     Timer1On();
 }

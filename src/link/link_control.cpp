@@ -1,6 +1,7 @@
 // Link control: programmer model, port, reset line, watchdog timer, waits, and the bookkeeping
 // shared by every state (status line, progress bars, the end of a command).
 
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 #include "link/programmer_model.h"
 
@@ -331,7 +332,7 @@ void LinkEngine::Version1Click() {
     DropPartialAnnouncement();
     // Locked like every exchange, so no command can start another one over the query.
     DisableUserButtons();
-    Send({'P', 21});
+    Send({cmd::kEnterCommandMode, cmd::kReportProtocol});
     linkState_ = LinkState::ProtocolQuery;
     Timer1On();
 }
@@ -362,7 +363,7 @@ void LinkEngine::Timer1Timer() {
         ResetProgrammer();
     } else {
         ResetSerial(false);
-        Send({'?'});
+        Send({cmd::kProbe});
         linkState_ = LinkState::Probe;
         probeSent_ = true;
         watchdogCount_ = 10;

@@ -137,9 +137,13 @@ class LinkEngine {
     bool KeepConfigBlock();                 // 27 bytes starting 'C'; false if not (yet)
     const ChipRecord& Chip();
     CodeMemory& Code();
-    bool Is16Bit();
     int ExpectedRom(int index);
     int ExpectedEeprom(int index);
+    enum class ReadBackArea { Rom, Eeprom };
+    enum class ReadBack { Incomplete, Complete, Mismatch };
+    // states_read_verify.cpp: the read-back so far against the code memory; on a difference sends
+    // `onMismatch`, reports it and leaves for state 500.
+    ReadBack CompareReadBack(ReadBackArea area, std::uint8_t onMismatch);
     void OnParams();
     void OnVoltsOn();
     void OnConfigRead();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/hex_text.h"
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -21,7 +22,7 @@ void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
         if (power == 2) power = 1;
         if (power == 4) power = 3;
     }
-    Send({'P', 3});
+    Send({cmd::kEnterCommandMode, cmd::kChipParameters});
     Send({static_cast<std::uint8_t>(chip.ROMsize >> 8 & 0xFF),
           static_cast<std::uint8_t>(chip.ROMsize & 0xFF)});
     Send({static_cast<std::uint8_t>(chip.EEPROMsize >> 8 & 0xFF),
@@ -270,28 +271,28 @@ void LinkEngine::Send(const std::vector<std::uint8_t>& bytes) {
 }
 
 void LinkEngine::SendOn() {
-    if (Is16Bit())
-        Send({2, 'V'});
+    if (Chip().Is16Bit())
+        Send({cmd::kEcho, 'V'});
     else
-        Send({4});
+        Send({cmd::kVoltagesOn});
 }
 
 void LinkEngine::SendOffOn() {
-    if (Is16Bit())
-        Send({2, 'V'});
+    if (Chip().Is16Bit())
+        Send({cmd::kEcho, 'V'});
     else
-        Send({6});
+        Send({cmd::kVoltagesOffOn});
 }
 
 void LinkEngine::SendOff() {
-    if (Is16Bit())
-        Send({2, 'v'});
+    if (Chip().Is16Bit())
+        Send({cmd::kEcho, 'v'});
     else
-        Send({5});
+        Send({cmd::kVoltagesOff});
 }
 
 void LinkEngine::EndWith(LinkState next) {
-    Send({1});
+    Send({cmd::kEndExchange});
     linkState_ = next;
 }
 
@@ -306,10 +307,6 @@ const ChipRecord& LinkEngine::Chip() {
 
 CodeMemory& LinkEngine::Code() {
     return host_.Code();
-}
-
-bool LinkEngine::Is16Bit() {
-    return Chip().WordMask == 0xFFFF;
 }
 
 // Places the code memory does not hold count as blank.
@@ -329,14 +326,14 @@ int LinkEngine::ExpectedEeprom(int index) {
 void LinkEngine::OnParams() {
     if (!ExpectN("PI")) return;
     rxBuffer_.clear();
-    Send({20});
+    Send({cmd::kReportBoardType});
     linkState_ = LinkState::BoardType;
 }
 
 void LinkEngine::OnVoltsOn() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
-    Send({13});
+    Send({cmd::kReadConfiguration});
     linkState_ = LinkState::ConfigRead;
 }
 
@@ -388,7 +385,7 @@ void LinkEngine::OnAwaitQuit() {
     if (options_.QuickMode) {
         CloseMainWindow();
     } else if (screen_.AutoProgramChecked) {
-        Send({'P', 19});
+        Send({cmd::kEnterCommandMode, cmd::kWaitForRemoval});
         linkState_ = LinkState::AutoRemovalAck;
     } else {
         ResetSerial(true);

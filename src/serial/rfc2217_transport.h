@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "serial/telnet_codec.h"
 #include "serial/transport.h"
+#include "telnet/telnet_codec.h"
 
 namespace bw {
 

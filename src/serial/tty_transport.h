@@ -6,6 +6,7 @@
 #include <string>
 #include <termios.h>
 
+#include "common/unique_fd.h"
 #include "serial/transport.h"
 
 namespace bw {
@@ -25,7 +26,7 @@ class TtyTransport : public SerialTransport {
     int txWaiting(int* count) override;
     void setWantTxEmpty(bool want) override { wantTxEmpty_ = want; }
 
-    int eventFd() const override { return fd_; }
+    int eventFd() const override { return fd_.get(); }
     PortEvents service(std::uint32_t readiness) override;
     int serviceTimeoutMs() override;
     void setWaker(std::function<void()> waker) override { waker_ = std::move(waker); }
@@ -36,7 +37,7 @@ class TtyTransport : public SerialTransport {
     int applySettings(const LineSettings& s);
 
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     int baudrate_ = 9600;
     bool wantTxEmpty_ = false;
     // Set after a write while tx-empty events are wanted; the event thread then looks at the

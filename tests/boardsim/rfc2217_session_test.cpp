@@ -88,6 +88,42 @@ TEST(Rfc2217Session, DataKeepsItsOrderWithLineChangesAndFoldsIac) {
     EXPECT_EQ(Rfc2217Session::toClient(r.data.data(), r.data.size()), B({'P', kIAC, kIAC, 2}));
 }
 
+TEST(Rfc2217Session, TheBoardsLineHoldsOnlyOnceTheClientSetEveryField) {
+    using telnet::ComParity;
+    using telnet::ComStopSize;
+    const Bytes baud = telnet::SetBaudrate(19200), bits = telnet::SetDatasize(8),
+                parity = telnet::SetParity(ComParity::None),
+                stop = telnet::SetStopsize(ComStopSize::One);
+    const struct {
+        Bytes sets;
+        const char* line;
+        int changes; // the board's side hears of each field set, not of a question
+    } cases[] = {
+        {{}, "9600 7E2", 0}, // what the server's port starts at
+        {Cat(Cat(baud, bits), parity), "19200 8N2", 3},
+        {Cat(Cat(baud, bits), stop), "19200 8E1", 3},
+        {Cat(Cat(baud, parity), stop), "19200 7N1", 3},
+        {Cat(Cat(bits, parity), stop), "9600 8N1", 3},
+        {Cat(Cat(Cat(baud, bits), parity), stop), "19200 8N1", 4},
+        {Cat(Cat(Cat(telnet::SetBaudrate(0), telnet::SetDatasize(0)), parity), stop), "9600 7N1",
+         2}, // zeros only ask
+        {Cat(telnet::SetParity(ComParity::Mark), telnet::SetStopsize(ComStopSize::OneAndHalf)),
+         "9600 7M1.5", 2},
+    };
+    for (const auto& c : cases) {
+        Recorder r;
+        int told = 0;
+        auto hooks = r.hooks();
+        hooks.line = [&] { ++told; };
+        Rfc2217Session s(hooks);
+        s.greeting();
+        Feed(s, c.sets);
+        EXPECT_EQ(LineFormatText(s.line()), c.line);
+        EXPECT_EQ(s.line() == LineFormat{}, std::string(c.line) == "19200 8N1") << c.line;
+        EXPECT_EQ(told, c.changes) << c.line;
+    }
+}
+
 TEST(PacedLine, CarriesTheLineRate) {
     PacedLine line(true);
     const Bytes block(100, 0x55);

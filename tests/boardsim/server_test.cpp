@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
-#include "serial/telnet_codec.h"
 #include "support/temp_dir.h"
+#include "telnet/telnet_codec.h"
 
 extern char** environ;
 
@@ -147,11 +147,15 @@ TEST(BoardServer, ServesRfc2217OnLoopback) {
     control.clear();
 
     // A Cedar board is held in reset by DTR set, and announces itself when DTR clears.
+    // The board's line is 19200 8N1, each field set by the client.
     Bytes hello = Cat(telnet::Negotiation(telnet::kWILL, 44), telnet::SetBaudrate(19200));
+    hello = Cat(hello, telnet::SetDatasize(8));
+    hello = Cat(hello, telnet::SetParity(telnet::ComParity::None));
+    hello = Cat(hello, telnet::SetStopsize(telnet::ComStopSize::One));
     hello = Cat(hello, telnet::SetControl(telnet::ComControl::DtrOn));
     ASSERT_TRUE(Send(s, hello));
-    ASSERT_TRUE(ReadUntil(s, &decoder, data, control, [&] { return control.size() >= 7; }));
-    EXPECT_EQ(control, B({101, 0, 0, 0x4B, 0, 105, 8}));
+    ASSERT_TRUE(ReadUntil(s, &decoder, data, control, [&] { return control.size() >= 13; }));
+    EXPECT_EQ(control, B({101, 0, 0, 0x4B, 0, 102, 8, 103, 1, 104, 1, 105, 8}));
     EXPECT_TRUE(data.empty());
     control.clear();
     ASSERT_TRUE(Send(s, telnet::SetControl(telnet::ComControl::DtrOff)));
@@ -185,6 +189,7 @@ TEST(BoardServer, ServesAPseudoTerminal) {
     termios t{};
     ::tcgetattr(fd, &t);
     ::cfmakeraw(&t);
+    ::cfsetspeed(&t, B19200); // the board's line
     ::tcsetattr(fd, TCSANOW, &t);
 
     Bytes data, control;

@@ -58,7 +58,10 @@ struct PortRig {
     explicit PortRig(TSerial::TransportFactory factory) : serial(&prompter) {
         test::EnsureApp();
         serial.SetTransportFactory(std::move(factory));
+        // The board's line, as the program's own port sets it.
         serial.SetBaudrate(19200);
+        serial.SetDataBits(d8bit);
+        serial.SetCheckParity(false);
         serial.OnRxData = [this](TSerial& s) {
             Bytes got;
             std::uint8_t b = 0;

@@ -193,10 +193,12 @@ class BoardsimServer {
             if (n <= 0) break;
             line.append(buf, static_cast<std::size_t>(n));
         }
-        close(out[0]);
+        out_ = out[0];
+        fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
         const std::string marker = "listening on ";
         if (const auto at = line.find(marker); at != std::string::npos) {
             address_ = line.substr(at + marker.size());
+            said_ = address_.substr(address_.find('\n') + 1);
             address_ = address_.substr(0, address_.find_first_of("\r\n"));
         }
     }
@@ -206,13 +208,26 @@ class BoardsimServer {
             int status = 0;
             waitpid(pid_, &status, 0);
         }
+        if (out_ >= 0) close(out_);
     }
-    // "rfc2217://127.0.0.1:PORT", empty when the server did not come up.
+    BoardsimServer(const BoardsimServer&) = delete;
+    BoardsimServer& operator=(const BoardsimServer&) = delete;
+    // "rfc2217://127.0.0.1:PORT" or "pty /dev/pts/N", empty when the server did not come up.
     const std::string& address() const { return address_; }
+    // Whether the server has printed `text` after its first line so far; never waits, so it
+    // can be the condition of test::WaitUntil.
+    bool said(const std::string& text) {
+        char buf[256];
+        for (ssize_t n; out_ >= 0 && (n = read(out_, buf, sizeof buf)) > 0;)
+            said_.append(buf, static_cast<std::size_t>(n));
+        return said_.find(text) != std::string::npos;
+    }
 
   private:
     pid_t pid_ = -1;
+    int out_ = -1;
     std::string address_;
+    std::string said_; // what it printed after the first line
 };
 
 } // namespace bw::test
