@@ -29,14 +29,14 @@ struct CliOptions {
     bool force = false; // Yes to the "continue anyway" questions
     bool json = false;
     bool eepromOverride = false;
-    std::string port;         // number, device path, rfc2217://host:port or sim (the last given)
+    std::string port; // number, device path, rfc2217://host:port or sim (the last given)
     std::vector<std::string> ports; // every --port, in order (auto runs one board on each)
-    std::string output;       // -o; "-" is standard output
-    bool outputGiven = false; // -o was given
+    std::string output;             // -o; "-" is standard output
+    bool outputGiven = false;       // -o was given
     bool ignoreBlankCheck = false;
     bool icsp = false;
-    std::string calStyle; // prompt | insert | file; empty: from pro.dat
-    int count = -1;       // --count N of auto; -1: until stopped
+    std::string calStyle;   // prompt | insert | file; empty: from pro.dat
+    int count = -1;         // --count N of auto; -1: until stopped
     std::string serialFile; // --serial; empty: no serial numbers
     std::string logFile;    // --log; empty: no production log
     std::string vaultFile;  // --vault; empty: values read are not kept

@@ -2,8 +2,8 @@
 
 #include <QJsonObject>
 #include <ostream>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "app/command_outcome.h"
 #include "cli/board_lines.h"

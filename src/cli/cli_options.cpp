@@ -145,8 +145,7 @@ ParseResult ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o)
     for (const char* name : {"serial", "log", "vault"})
         if (isSet(name) && text(name).empty())
             return UsageError(std::string("--") + name + " needs a file name");
-    if (isSet("restore-cal") &&
-        (!ParseInt(text("restore-cal"), o.restoreCal) || o.restoreCal < 1))
+    if (isSet("restore-cal") && (!ParseInt(text("restore-cal"), o.restoreCal) || o.restoreCal < 1))
         return UsageError("--restore-cal takes the number of a vault entry (see vault list)");
     o.output = text("output");
     o.outputGiven = isSet("output");

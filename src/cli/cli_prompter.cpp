@@ -105,8 +105,8 @@ MsgAnswer CliPrompter::ask(MsgKind kind, const std::string& given, MsgButtons bu
     const bool risky = question && IsContinueAnywayQuestion(text);
     // A terminal is asked only when no flag answers and stdout is not a script's JSON stream.
     const bool flagAnswers = risky ? options_.force : options_.answers != AnswerPolicy::AskTerminal;
-    const bool askTerminal = question && !flagAnswers && !options_.json && boardTag_.empty() &&
-                             ::isatty(STDIN_FILENO);
+    const bool askTerminal =
+        question && !flagAnswers && !options_.json && boardTag_.empty() && ::isatty(STDIN_FILENO);
     MsgAnswer answer = MsgAnswer::Ok;
     if (question && !askTerminal) {
         if (risky)

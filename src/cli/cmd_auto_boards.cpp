@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "cli/board_lines.h"
 #include "cli/commands.h"
@@ -90,8 +90,7 @@ void BoardRunner::OnFinished(Board& board, LinkOperation op, LinkOutcome outcome
             return Stop(board, *exit, OperationName(op), OutcomeName(outcome));
         LinkEngine& link = s.Model().Link();
         s.Runtime().Run([&] { link.AutoProgramClick(); });
-        if (!link.Screen().AutoProgramChecked)
-            return Stop(board, kExitRefused, "auto", "refused");
+        if (!link.Screen().AutoProgramChecked) return Stop(board, kExitRefused, "auto", "refused");
         board.phase = Board::Phase::Programming;
         return;
     }
@@ -100,8 +99,7 @@ void BoardRunner::OnFinished(Board& board, LinkOperation op, LinkOutcome outcome
         return Stop(board, ExitCodeFor(outcome), OperationName(op), OutcomeName(outcome));
     }
     if (auto serial = s.ReportSerial(op, outcome)) board.serials.push_back(*serial);
-    if (s.Runtime().BenchError())
-        return Stop(board, kExitFailed, "log", "failed");
+    if (s.Runtime().BenchError()) return Stop(board, kExitFailed, "log", "failed");
     if (outcome != LinkOutcome::Success)
         return Stop(board, ExitCodeFor(outcome), "program", OutcomeName(outcome));
     ++board.programmed;

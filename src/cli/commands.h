@@ -5,8 +5,8 @@
 #include <iosfwd>
 #include <span>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_context.h"
 

@@ -1,8 +1,8 @@
 #include "cli/device_session.h"
 
 #include <QCoreApplication>
-#include <QJsonObject>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
@@ -176,8 +176,8 @@ std::optional<int> DeviceSession::BeginConnect() {
     return std::nullopt;
 }
 
-std::optional<int> DeviceSession::EndConnect(
-    std::optional<std::pair<LinkOperation, LinkOutcome>> finished) {
+std::optional<int>
+DeviceSession::EndConnect(std::optional<std::pair<LinkOperation, LinkOutcome>> finished) {
     view_.EndLine();
     if (!finished) {
         ctx_.output.Record("reset", OutcomeName(LinkOutcome::NoAnswer), kExitNoAnswer);
@@ -209,8 +209,7 @@ int DeviceSession::Run(const std::function<void()>& command) {
     view_.EndLine();
     LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
     // A run that Ctrl-C ended before the board could say so counts as cancelled.
-    if (Interrupted() && outcome != LinkOutcome::Success)
-        outcome = LinkOutcome::Cancelled;
+    if (Interrupted() && outcome != LinkOutcome::Success) outcome = LinkOutcome::Cancelled;
     ctx_.output.Record(finished ? OperationName(finished->first) : "none", OutcomeName(outcome),
                        ExitCodeFor(outcome));
     if (finished) ReportSerial(finished->first, outcome);
@@ -230,8 +229,7 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
         if (auto f = view_.TakeFinished()) return f;
         if (Model().CloseRequested()) return std::nullopt;
         // Ctrl-C with nothing running on the board: there is nothing to wait for.
-        if (Interrupted() && Model().Link().State() == LinkState::Idle)
-            return std::nullopt;
+        if (Interrupted() && Model().Link().State() == LinkState::Idle) return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }

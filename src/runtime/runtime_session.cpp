@@ -11,7 +11,8 @@
 namespace bw {
 
 RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
-    : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), scheduler_(timers_, gate_), serial_(&frontEnd.prompter), port_(serial_) {
+    : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), scheduler_(timers_, gate_),
+      serial_(&frontEnd.prompter), port_(serial_) {
     serial_.SetTransportFactory([this](int port) { return MakeTransport(port); });
     model_ =
         std::make_unique<ProjModel>(std::move(paths), frontEnd_.prompter, frontEnd_.fileDialogs,
@@ -139,8 +140,7 @@ void RuntimeSession::InstallProgrammingHook() {
         [this](CodeMemory& image, const ChipRecord& chip) { return PrepareImage(image, chip); });
 }
 
-std::optional<std::string> RuntimeSession::PrepareImage(CodeMemory& image,
-                                                        const ChipRecord& chip) {
+std::optional<std::string> RuntimeSession::PrepareImage(CodeMemory& image, const ChipRecord& chip) {
     if (restore_)
         if (auto error = RestoreCalibration(image, chip, *restore_))
             return "Calibration entry " + std::to_string(restore_->Number) +
@@ -200,8 +200,7 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
         // the ones worth keeping.
         const auto& config = link.FirstConfigInCommand();
         if (config && facts.Chip) {
-            if (facts.Chip->CALword)
-                facts.Oscal = ExpectedOscalForm(*facts.Chip) | config->Oscal();
+            if (facts.Chip->CALword) facts.Oscal = ExpectedOscalForm(*facts.Chip) | config->Oscal();
             if (facts.Chip->BandGap) facts.BandGap = BandGapBits(config->Fuse(1));
         }
     }

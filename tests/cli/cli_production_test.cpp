@@ -86,20 +86,27 @@ TEST(ProductionCli, SerialNumbersLandInEachFormWhereTheSchemeSays) {
     };
     const Case cases[] = {
         // 14-bit EEPROM bytes sit at 0x2100 words (HEX bytes 0x4200 up, one a word).
-        {"16F628A", "16f628a_hello.hex", "area = eeprom\naddress = 0x10\nwidth = 2\nnext = 1000\n",
+        {"16F628A",
+         "16f628a_hello.hex",
+         "area = eeprom\naddress = 0x10\nwidth = 2\nnext = 1000\n",
          {{0x4220, 0x03}, {0x4222, 0xE8}}},
-        {"16F84A", "demo/blink_16f84a.hex",
+        {"16F84A",
+         "demo/blink_16f84a.hex",
          "area = eeprom\naddress = 0x3C\nwidth = 3\norder = lsb\nnext = 0x123456\n",
          {{0x4278, 0x56}, {0x427A, 0x34}, {0x427C, 0x12}}},
         // A RETLW table: 14-bit RETLW k is 34kk, 12-bit RETLW k is 8kk.
-        {"16F628A", "16f628a_hello.hex",
+        {"16F628A",
+         "16f628a_hello.hex",
          "area = rom\naddress = 0x7F0\nwidth = 2\nform = retlw\nnext = 1000\n",
          {{0xFE0, 0x03}, {0xFE1, 0x34}, {0xFE2, 0xE8}, {0xFE3, 0x34}}},
-        {"16F54", "16f54_count.hex",
+        {"16F54",
+         "16f54_count.hex",
          "area = rom\naddress = 0x1F0\nwidth = 2\nform = retlw\nnext = 1000\n",
          {{0x3E0, 0x03}, {0x3E1, 0x08}, {0x3E2, 0xE8}, {0x3E3, 0x08}}},
         // 16-bit cores: two bytes a word, the first one low.
-        {"18F452", "18f452_config_block.hex", "area = rom\naddress = 0x3000\nwidth = 2\nnext = 1000\n",
+        {"18F452",
+         "18f452_config_block.hex",
+         "area = rom\naddress = 0x3000\nwidth = 2\nnext = 1000\n",
          {{0x6000, 0x03}, {0x6001, 0xE8}}},
     };
     for (const Case& c : cases) {
@@ -107,8 +114,8 @@ TEST(ProductionCli, SerialNumbersLandInEachFormWhereTheSchemeSays) {
         CliRunner cli;
         const std::string hex = Copy(cli, c.example, "image.hex");
         cli.Write("serial.txt", c.scheme);
-        const CliResult programmed = cli.Run({"--chip", c.chip, "--port", "sim", "--yes",
-                                              "--serial", "serial.txt", "program", hex});
+        const CliResult programmed = cli.Run(
+            {"--chip", c.chip, "--port", "sim", "--yes", "--serial", "serial.txt", "program", hex});
         ASSERT_EQ(programmed.status, 0) << programmed.Both();
         const CliResult read =
             cli.Run({"--chip", c.chip, "--port", "sim", "read", "-o", "back.hex"});
@@ -144,8 +151,8 @@ TEST(ProductionCli, ASchemeThatDoesNotFitIsRefusedBeforeAnyNumberIsSpent) {
         CliRunner cli;
         const std::string hex = Copy(cli, "demo/blink_16f84a.hex", "image.hex");
         cli.Write("serial.txt", c.scheme);
-        const CliResult r = cli.Run({"--chip", c.chip, "--port", "sim", "--yes", "--serial",
-                                     "serial.txt", "program", hex});
+        const CliResult r = cli.Run(
+            {"--chip", c.chip, "--port", "sim", "--yes", "--serial", "serial.txt", "program", hex});
         EXPECT_EQ(r.status, 1) << r.Both();
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.Both();
         EXPECT_EQ(r.err.find("Resetting"), std::string::npos) << r.Both();
@@ -164,19 +171,19 @@ TEST(ProductionCli, AKillBetweenReservationAndProgrammingNeverReusesANumber) {
         BoardSim silent({"--type", "1", "--chipinfo", cli.Path("prog/chipinfo.cid"), "--chip",
                          "16F84A", "--fault", "silence,cmd=7"});
         ASSERT_FALSE(silent.Address().empty());
-        const CliResult killed = cli.RunOnTerminal({"--chip", "16F84A", "--port", silent.Address(),
-                                                    "--yes", "--serial", "serial.txt", "--log",
-                                                    "log.jsonl", "program", hex},
-                                                   "Programming ROM", SIGKILL);
+        const CliResult killed =
+            cli.RunOnTerminal({"--chip", "16F84A", "--port", silent.Address(), "--yes", "--serial",
+                               "serial.txt", "--log", "log.jsonl", "program", hex},
+                              "Programming ROM", SIGKILL);
         EXPECT_EQ(killed.signal, SIGKILL) << killed.Both();
     }
     const auto after = ParseSerialScheme(cli.Read("serial.txt"));
     ASSERT_TRUE(std::holds_alternative<SerialScheme>(after)) << cli.Read("serial.txt");
     EXPECT_EQ(std::get<SerialScheme>(after).Next, 701u);
 
-    const CliResult next = cli.Run({"--chip", "16F84A", "--port", "sim", "--yes", "--json",
-                                    "--serial", "serial.txt", "--log", "log.jsonl", "program",
-                                    hex});
+    const CliResult next =
+        cli.Run({"--chip", "16F84A", "--port", "sim", "--yes", "--json", "--serial", "serial.txt",
+                 "--log", "log.jsonl", "program", hex});
     ASSERT_EQ(next.status, 0) << next.Both();
     const auto lines = JsonLines(next.out);
     const auto serial = std::find_if(lines.begin(), lines.end(),
@@ -249,8 +256,7 @@ TEST(ProductionCli, ALogThatCannotBeWrittenFailsTheCommand) {
     const CliResult r = cli.Run({"--chip", "16F84A", "--port", "sim", "--yes", "--json", "--log",
                                  "/dev/full", "program", hex});
     EXPECT_EQ(r.status, 1) << r.Both();
-    EXPECT_NE(r.out.find("The production record could not be written"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("The production record could not be written"), std::string::npos) << r.out;
     const auto lines = JsonLines(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["operation"], "log");
@@ -264,8 +270,8 @@ TEST(ProductionCli, VaultRestorePutsTheValueBackAndRefusesAMalformedEntry) {
     CliRunner cli;
     cli.Write("p.hex", HexRecord(0, {0x10, 0x28}) + HexRecord(0x20, {0x55, 0x30, 0x10, 0x28}) +
                            ":00000001FF\r\n");
-    const std::vector<std::string> base{"--chip", "12F675", "--port", "sim", "--yes",
-                                        "--cal-style", "file", "--vault", "vault.jsonl"};
+    const std::vector<std::string> base{"--chip",      "12F675", "--port",  "sim",        "--yes",
+                                        "--cal-style", "file",   "--vault", "vault.jsonl"};
     auto run = [&](std::vector<std::string> more) {
         std::vector<std::string> args = base;
         args.insert(args.end(), more.begin(), more.end());
@@ -280,7 +286,8 @@ TEST(ProductionCli, VaultRestorePutsTheValueBackAndRefusesAMalformedEntry) {
     // Entry 2 is a value of the right form, the others are not fit for a 12F675.
     std::string vault = cli.Read("vault.jsonl");
     ASSERT_NE(vault, "<missing>");
-    vault += "{\"chip\":\"12F675\",\"time\":\"t\",\"oscal\":13397,\"bandgap\":1,\"label\":\"kept\"}\n";
+    vault +=
+        "{\"chip\":\"12F675\",\"time\":\"t\",\"oscal\":13397,\"bandgap\":1,\"label\":\"kept\"}\n";
     vault += "{\"chip\":\"12F675\",\"time\":\"t\",\"oscal\":4693,\"label\":\"movlw\"}\n";
     vault += "{\"chip\":\"16F84A\",\"time\":\"t\",\"oscal\":13397,\"label\":\"other\"}\n";
     vault += "{\"chip\":\"12F675\",\"time\":\"t\",\"bandgap\":7,\"label\":\"bits\"}\n";
@@ -299,10 +306,8 @@ TEST(ProductionCli, VaultRestorePutsTheValueBackAndRefusesAMalformedEntry) {
         const char* entry;
         const char* says;
     } refused[] = {
-        {"3", "not a RETLW instruction"},
-        {"4", "16F84A"},
-        {"5", "band-gap bits out of range"},
-        {"6", "no readable entry 6"},
+        {"3", "not a RETLW instruction"},    {"4", "16F84A"},
+        {"5", "band-gap bits out of range"}, {"6", "no readable entry 6"},
         {"99", "no readable entry 99"},
     };
     for (const auto& c : refused) {
@@ -339,9 +344,9 @@ TEST(ProductionCli, FourBoardsAtOnceOneFailingMidRun) {
     CliRunner cli;
     const std::string hex = Copy(cli, "demo/blink_16f84a.hex", "blink.hex");
     cli.Write("serial.txt", "area = eeprom\naddress = 0\nwidth = 2\nnext = 1000\n");
-    const std::vector<std::string> board{"--type",   "1",      "--chipinfo",
-                                         cli.Path("prog/chipinfo.cid"), "--chip", "16F84A",
-                                         "--auto-chip", "5"};
+    const std::vector<std::string> board{
+        "--type", "1",      "--chipinfo",  cli.Path("prog/chipinfo.cid"),
+        "--chip", "16F84A", "--auto-chip", "5"};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> args = board;
         args.insert(args.end(), more.begin(), more.end());
@@ -349,9 +354,8 @@ TEST(ProductionCli, FourBoardsAtOnceOneFailingMidRun) {
     };
     BoardSim a(with({})), b(with({})), c(with({"--fault", "silence,cmd=7,nth=2"})), d(with({}));
     const std::vector<const BoardSim*> sims{&a, &b, &c, &d};
-    std::vector<std::string> args{"--chip",     "16F84A",    "--yes",   "--json",
-                                  "--count",    "2",         "--serial", "serial.txt",
-                                  "--log",      "log.jsonl"};
+    std::vector<std::string> args{"--chip", "16F84A",   "--yes",      "--json", "--count",
+                                  "2",      "--serial", "serial.txt", "--log",  "log.jsonl"};
     for (const BoardSim* sim : sims) {
         ASSERT_FALSE(sim->Address().empty());
         args.insert(args.end(), {"--port", sim->Address()});
