@@ -226,6 +226,17 @@ bool ProjModel::CheckOscalValue() {
     return bw::CheckOscalValue(memory_, chips_.Chip(), prompter_, Hooks());
 }
 
+bool ProjModel::BeforeProgramming() {
+    if (!beforeProgramming_) return true;
+    if (auto error = beforeProgramming_(memory_, chips_.Chip())) {
+        ShowMessage(prompter_, MsgKind::Error, *error);
+        return false;
+    }
+    // The code view shows what is about to be programmed.
+    CreateCodeData();
+    return true;
+}
+
 ProgrammingCounts ProjModel::SetProgrammingDataSize() {
     const ProgrammingDataSize size = bw::SetProgrammingDataSize(memory_, chips_.Chip());
     return ProgrammingCounts{size.RomWordsToProgram, size.EepromBytesToProgram};

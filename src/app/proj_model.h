@@ -4,6 +4,7 @@
 // the programmer board) and composes the parts that own each of them. Views and the command line
 // call its operations and read its state; they never decide what the program does.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,13 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void CodeScrollWheel(bool towardsUser);
     void SetCodeScrollFocus(bool focus);
 
+    // Runs on every Program after the files are (re)loaded and before anything is sent: it may
+    // change the image (a serial number, calibration values put back). An error text stops the
+    // run, shown as an error box, with nothing sent. Empty (the default): nothing is done.
+    using ProgrammingHook =
+        std::function<std::optional<std::string>(CodeMemory& image, const ChipRecord& chip)>;
+    void SetBeforeProgramming(ProgrammingHook hook) { beforeProgramming_ = std::move(hook); }
+
     // Views learn of changes through this (nullptr: none).
     void SetObserver(ModelObserver* observer) { observer_ = observer; }
 
@@ -199,6 +207,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void DrawTheSocket() override;
     bool LoadMultipleHexFiles() override;
     bool CheckOscalValue() override;
+    bool BeforeProgramming() override;
     ProgrammingCounts SetProgrammingDataSize() override;
     void SaveFile() override;
     bool CalibrationCheck(const std::uint8_t* configBlock) override;
@@ -249,6 +258,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     // then leaves pro.dat as it was instead of writing half-applied values over it.
     bool settingsTaken_ = true;
     ModelObserver* observer_ = nullptr;
+    ProgrammingHook beforeProgramming_;
 };
 
 } // namespace bw

@@ -105,7 +105,8 @@ MsgAnswer CliPrompter::ask(MsgKind kind, const std::string& given, MsgButtons bu
     const bool risky = question && IsContinueAnywayQuestion(text);
     // A terminal is asked only when no flag answers and stdout is not a script's JSON stream.
     const bool flagAnswers = risky ? options_.force : options_.answers != AnswerPolicy::AskTerminal;
-    const bool askTerminal = question && !flagAnswers && !options_.json && ::isatty(STDIN_FILENO);
+    const bool askTerminal =
+        question && !flagAnswers && !options_.json && boardTag_.empty() && ::isatty(STDIN_FILENO);
     MsgAnswer answer = MsgAnswer::Ok;
     if (question && !askTerminal) {
         if (risky)
@@ -121,10 +122,12 @@ MsgAnswer CliPrompter::ask(MsgKind kind, const std::string& given, MsgButtons bu
     if (options_.json) {
         QJsonObject line{{"type", "message"}, {"kind", KindName(kind)}, {"text", JsonText(text)}};
         if (question) line.insert("answer", AnswerName(answer));
+        if (!boardTag_.empty()) line.insert("port", JsonText(boardTag_));
         out_ << JsonLine(line) << std::flush;
         return answer;
     }
     std::ostream& stream = IsResultText(text) ? out_ : err_;
+    if (!boardTag_.empty()) stream << '[' << PrintableText(boardTag_) << "] ";
     stream << PrintableText(text) << '\n' << std::flush;
     if (!question) return answer;
     if (askTerminal) return AskTerminal(err_, cancel);

@@ -197,6 +197,7 @@ int RunAuto(CliContext& ctx) {
     int status = kExitOk;
     const auto files = NeededFiles(ctx, status);
     if (!files) return status;
+    if (ctx.options.ports.size() > 1) return RunAutoOnBoards(ctx, *files);
     BoardJob job{true, *files, {}, {}};
     job.run = [&](DeviceSession& s) -> int {
         ProjModel& model = s.Model();

@@ -54,6 +54,7 @@ void LinkEngine::ProgramCommand() {
         if (answer == MsgAnswer::Cancel) return stop(true);
         if (answer == MsgAnswer::Yes) host_.OpenFuseEditor();
     }
+    if (!host_.BeforeProgramming()) return stop(false);
     if (!host_.CheckOscalValue()) return stop(false);
     const ProgrammingCounts counts = host_.SetProgrammingDataSize();
     romWordsToProgram_ = counts.RomWords;

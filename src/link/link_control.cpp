@@ -93,6 +93,9 @@ void LinkEngine::BeginOp(LinkOperation op) {
     if (op_) Finish(LinkOutcome::NoAnswer);
     op_ = op;
     pendingOutcome_ = LinkOutcome::Success;
+    mismatchAddress_.reset();
+    firstConfig_.reset();
+    view_.Started(op);
 }
 
 void LinkEngine::Finish(LinkOutcome outcome) {

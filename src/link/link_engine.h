@@ -104,6 +104,11 @@ class LinkEngine {
     int EepromBytesToProgram() const { return eepromBytesToProgram_; }
     LinkState AfterBlankState() const { return afterBlankState_; }
     bool CancelRequested() const { return cancelRequested_; }
+    // The ROM word address of the difference that ended the last command, if one did.
+    std::optional<int> MismatchAddress() const { return mismatchAddress_; }
+    // The first configuration block the chip sent during the last command: what it held before
+    // the command wrote anything (Config() is the latest one). nullopt when none came.
+    const std::optional<ConfigBlock>& FirstConfigInCommand() const { return firstConfig_; }
 
   private:
     // link_control.cpp
@@ -278,6 +283,8 @@ class LinkEngine {
     std::vector<std::uint8_t> deferred_;
 
     std::optional<LinkOperation> op_;
+    std::optional<int> mismatchAddress_;
+    std::optional<ConfigBlock> firstConfig_;
     LinkOutcome pendingOutcome_ = LinkOutcome::Success;
 };
 

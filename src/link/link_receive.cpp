@@ -258,6 +258,7 @@ bool LinkEngine::KeepConfigBlock() {
         return false;
     }
     std::copy(rxBuffer_.begin() + 1, rxBuffer_.end(), configBlock_.Bytes.begin());
+    if (op_ && !firstConfig_) firstConfig_ = configBlock_;
     return true;
 }
 

@@ -86,6 +86,7 @@ void LinkEngine::OnProgRom() {
         const int good = ExpectedRom(address);
         rxBuffer_.clear();
         pendingOutcome_ = LinkOutcome::Mismatch;
+        mismatchAddress_ = address;
         Message(MsgKind::Error, "ROM programming error at address 0x" + MyIntToHex(address, 4) +
                                     "\r" + "\r" + "Good  0x" + MyIntToHex(good, 4) + "\r" +
                                     "Bad 0x" + MyIntToHex(bad, 4));

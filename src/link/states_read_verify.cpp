@@ -136,6 +136,8 @@ LinkEngine::ReadBack LinkEngine::CompareReadBack(ReadBackArea area, std::uint8_t
                 Timer1Off();
                 SetProgress(0);
                 pendingOutcome_ = LinkOutcome::Mismatch;
+                // The log names the ROM word; an EEPROM difference is told by its message.
+                if (rom) mismatchAddress_ = dataIndex_;
                 Message(MsgKind::Error, std::string(rom ? "ROM" : "EEPROM") + " error at 0x" +
                                             MyIntToHex(dataIndex_, 4) + "\r" + "\r" + "Good 0x" +
                                             MyIntToHex(want, 2 * width) + "\r" + "Bad 0x" +
