@@ -49,6 +49,16 @@ DesktopApp::DesktopApp(DesktopOptions options)
     ProductionWindows::Hooks hooks;
     hooks.run = run;
     hooks.busy = [session] { return session->InHandler(); };
+    // The session owns the bench; the production settings say which files it works on.
+    hooks.useBench = [session](const BenchFiles& files) {
+        const bool any =
+            !files.SerialFile.empty() || !files.LogFile.empty() || !files.VaultFile.empty();
+        session->SetBench(any ? std::optional<BenchFiles>(files) : std::nullopt);
+    };
+    hooks.nextSerial = [session]() -> std::optional<std::uint64_t> {
+        const ProductionBench* bench = session->Bench();
+        return bench ? bench->NextSerial() : std::nullopt;
+    };
     production_ = new ProductionWindows(
         window_.get(), model, prompter_,
         options.productionFiles ? *options.productionFiles : qtProductionFiles_,

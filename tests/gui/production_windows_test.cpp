@@ -64,6 +64,7 @@ class ProductionWindowsTest : public QObject {
     Q_OBJECT
   private slots:
     void serialDialogChecksTheFieldsAndWritesTheScheme();
+    void eachProgramRunBurnsTheNextNumberAndTheStatusRowMovesOn();
     void logViewerShowsEveryLineFiltersAndExportsCsv();
     void oscalDialogRestoresACheckedVaultEntry();
     void aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgrammedOnce();
@@ -163,6 +164,52 @@ void ProductionWindowsTest::serialDialogChecksTheFieldsAndWritesTheScheme() {
     rig.Window().Action("SerialNumbers1")->trigger();
     QVERIFY(ran);
     QCOMPARE(ReadText(counter), FormatSerialScheme(expected));
+}
+
+void ProductionWindowsTest::eachProgramRunBurnsTheNextNumberAndTheStatusRowMovesOn() {
+    GuiRig rig;
+    const std::string counter = rig.dir + "serial.txt";
+    const std::string log = rig.dir + "bench.jsonl";
+    WriteText(counter, "area = eeprom\naddress = 0x10\nwidth = 2\nstep = 7\nnext = 1000\n");
+    WriteText(rig.dir + "production.conf",
+              "serial-file = " + counter + "\nserial = on\nlog-file = " + log + "\nlog = on\n");
+    rig.Start();
+    QVERIFY(rig.WaitIdle());
+    emit rig.Find<QComboBox>("ChipSelect")->activated(rig.ChipIndex("16F84A"));
+    rig.files.openAnswer = kDemoHex;
+    rig.Window().Action("Open1")->trigger();
+    auto* label = rig.Find<QLabel>("SerialLabel");
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QString("No. 1000"));
+    std::vector<LinkOutcome> programmed;
+    connect(&rig.app->Signals(), &gui::ModelSignals::finished, this,
+            [&](LinkOperation op, LinkOutcome o) {
+                if (op == LinkOperation::Program) programmed.push_back(o);
+            });
+
+    // Two chips: each gets its own number in EEPROM bytes 0x10 and 0x11, most significant first.
+    const std::uint64_t numbers[] = {1000, 1007};
+    for (std::size_t run = 0; run < 2; ++run) {
+        rig.Window().Action("Program1")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(programmed.size(), run + 1, 30000);
+        QCOMPARE(programmed.back(), LinkOutcome::Success);
+        QVERIFY(rig.WaitIdle());
+        sim::Board* board = rig.app->Session().StandIn();
+        QVERIFY(board);
+        QCOMPARE(board->chip().eepromByte(0x10), static_cast<int>(numbers[run] >> 8));
+        QCOMPARE(board->chip().eepromByte(0x11), static_cast<int>(numbers[run] & 0xFF));
+        QCOMPARE(label->text(), QString("No. %1").arg(numbers[run] + 7));
+    }
+    QCOMPARE(std::get<SerialScheme>(SerialCounter(counter).Read()).Next, std::uint64_t{1014});
+    // The log has a line per run, each with the number that chip got.
+    const std::vector<std::string> lines = Lines(ReadText(log));
+    std::vector<std::uint64_t> logged;
+    for (const std::string& line : lines)
+        if (auto record = ParseProductionLogLine(line); record && record->Operation == "program") {
+            QCOMPARE(record->Outcome, std::string("success"));
+            logged.push_back(record->Serial.value_or(0));
+        }
+    QCOMPARE(logged, std::vector<std::uint64_t>(std::begin(numbers), std::end(numbers)));
 }
 
 void ProductionWindowsTest::logViewerShowsEveryLineFiltersAndExportsCsv() {
