@@ -1,14 +1,13 @@
 #include "boardsim/board.h"
 
 #include "boardsim/chip_hex.h"
+#include "common/protocol_commands.h"
 
 namespace bw::sim {
 namespace {
 
 // The announcement is a reply occasion of its own for the fault triggers.
 constexpr int kAnnounce = 256;
-constexpr std::uint8_t kEnterCommandMode = 'P';
-constexpr std::uint8_t kProbe = '?';
 
 } // namespace
 
@@ -103,9 +102,9 @@ void Board::takeByte(std::uint8_t byte) {
     }
     if (lost_) {
         // After a command it does not know the board drops everything up to the probe.
-        if (byte == kProbe) {
+        if (byte == cmd::kProbe) {
             lost_ = false;
-            occasion(kProbe);
+            occasion(cmd::kProbe);
             say({'?', '?'});
         }
         return;
@@ -124,12 +123,12 @@ void Board::takeByte(std::uint8_t byte) {
         topLevelByte(byte);
         return;
     }
-    if (byte == kEnterCommandMode) {
+    if (byte == cmd::kEnterCommandMode) {
         occasion(byte);
         say({'P'});
         return;
     }
-    if (byte == kProbe) {
+    if (byte == cmd::kProbe) {
         occasion(byte); // the last command was understood: nothing to say
         return;
     }
@@ -149,7 +148,7 @@ void Board::takeByte(std::uint8_t byte) {
 }
 
 void Board::topLevelByte(std::uint8_t byte) {
-    if (byte == kEnterCommandMode) {
+    if (byte == cmd::kEnterCommandMode) {
         occasion(byte);
         commandMode_ = true;
         say({'P'});
@@ -159,21 +158,21 @@ void Board::topLevelByte(std::uint8_t byte) {
 
 int Board::dataLength(int command) const {
     switch (command) {
-    case 2:
-    case 15:
+    case cmd::kEcho:
+    case cmd::kBlankCheckRom:
         return 1;
-    case 3:
+    case cmd::kChipParameters:
         return 11;
-    case 7:
-    case 8:
+    case cmd::kProgramRom:
+    case cmd::kProgramEeprom:
         return 2;
-    case 9:
-    case 17:
+    case cmd::kProgramIdConfig:
+    case cmd::kProgramFuses16:
         return 24;
-    case 10:
-    case 24:
+    case cmd::kWriteCalibration:
+    case cmd::kWriteCalibration12:
         return 4;
-    case 22:
+    case cmd::kWriteDebugVector:
         return 3;
     case kRomBlock:
         return 32;
@@ -185,7 +184,7 @@ int Board::dataLength(int command) const {
 }
 
 bool Board::supported(int command) const {
-    if (command < 1 || command > 24) return false;
+    if (command < cmd::kFirstNumbered || command > cmd::kLastNumbered) return false;
     for (const auto& f : options_.faults.faults)
         if (f.kind == FaultKind::OldFirmware && command >= f.command) return false;
     return true;
@@ -194,15 +193,15 @@ bool Board::supported(int command) const {
 void Board::runCommand(int command) {
     const auto& d = data_;
     switch (command) {
-    case 1:
+    case cmd::kEndExchange:
         commandMode_ = false;
         vpp_ = false;
         say({'Q'});
         break;
-    case 2:
+    case cmd::kEcho:
         say({d[0]});
         break;
-    case 3:
+    case cmd::kChipParameters:
         params_.romWords = d[0] << 8 | d[1];
         params_.eepromBytes = d[2] << 8 | d[3];
         params_.coreType = d[4];
@@ -214,16 +213,16 @@ void Board::runCommand(int command) {
         params_.overProgram = d[10];
         say({'I'});
         break;
-    case 4:
-    case 6:
+    case cmd::kVoltagesOn:
+    case cmd::kVoltagesOffOn:
         vpp_ = true;
         say({'V'});
         break;
-    case 5:
+    case cmd::kVoltagesOff:
         vpp_ = false;
         say({'v'});
         break;
-    case 7:
+    case cmd::kProgramRom:
         transferCount_ = d[0] << 8 | d[1];
         transferIndex_ = 0;
         nextRomBlock();
@@ -231,7 +230,7 @@ void Board::runCommand(int command) {
     case kRomBlock:
         programRomBlock();
         break;
-    case 8:
+    case cmd::kProgramEeprom:
         transferCount_ = d[0] << 8 | d[1];
         transferIndex_ = 0;
         nextEepromPair();
@@ -239,52 +238,52 @@ void Board::runCommand(int command) {
     case kEepromPair:
         programEepromPair();
         break;
-    case 9:
+    case cmd::kProgramIdConfig:
         programIdAndConfig();
         break;
-    case 10:
+    case cmd::kWriteCalibration:
         writeCalibration(false);
         break;
-    case 11:
+    case cmd::kReadRom:
         readRom();
         break;
-    case 12:
+    case cmd::kReadEeprom:
         readEeprom();
         break;
-    case 13:
+    case cmd::kReadConfiguration:
         replyConfiguration();
         break;
-    case 14:
+    case cmd::kEraseChip:
         erase();
         break;
-    case 15:
+    case cmd::kBlankCheckRom:
         blankCheckRom(d[0]);
         break;
-    case 16:
+    case cmd::kBlankCheckEeprom:
         blankCheckEeprom();
         break;
-    case 17:
+    case cmd::kProgramFuses16:
         programFuses16();
         break;
-    case 18:
+    case cmd::kWaitForInsertion:
         beginSocketWait(SocketWait::Insertion);
         break;
-    case 19:
+    case cmd::kWaitForRemoval:
         beginSocketWait(SocketWait::Removal);
         break;
-    case 20:
+    case cmd::kReportBoardType:
         say({typeXNow_ ? std::uint8_t{'X'} : static_cast<std::uint8_t>(options_.boardType)});
         break;
-    case 21:
+    case cmd::kReportProtocol:
         say({'P', '0', '1', '8'});
         break;
-    case 22:
+    case cmd::kWriteDebugVector:
         writeDebugVector();
         break;
-    case 23:
+    case cmd::kReadDebugVector:
         readDebugVector();
         break;
-    case 24:
+    case cmd::kWriteCalibration12:
         writeCalibration(true);
         break;
     default:

@@ -13,10 +13,6 @@ std::uint8_t Hi(int word) {
     return static_cast<std::uint8_t>((word >> 8) & 0xFF);
 }
 
-bool Is16BitCore(int coreType) {
-    return coreType >= 0 && coreType <= 2;
-}
-
 } // namespace
 
 int Board::pinRomWord(int address) const {
@@ -128,7 +124,7 @@ void Board::programIdAndConfig() {
     if (chipInserted_) {
         for (int i = 0; i < kIdLocations; ++i)
             chip_.programIdByte(i, data_[2 + i]);
-        if (!Is16BitCore(params_.coreType))
+        if (!Is16BitCore(static_cast<CoreTypeCode>(params_.coreType)))
             for (int k = 0; k < kMaxFuseWords; ++k)
                 chip_.programFuse(k, data_[10 + 2 * k] | data_[11 + 2 * k] << 8);
     }

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "boardsim/line_format.h"
-#include "serial/telnet_codec.h"
+#include "telnet/telnet_codec.h"
 
 namespace bw::sim {
 

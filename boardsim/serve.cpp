@@ -15,27 +15,12 @@
 
 #include "boardsim/paced_line.h"
 #include "boardsim/rfc2217_session.h"
+#include "common/unique_fd.h"
 
 namespace bw::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
 
 void NonBlocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -106,7 +91,7 @@ class LineNotice {
 
 int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, std::ostream& err,
                  const volatile std::sig_atomic_t& stop) {
-    Fd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (listener.get() < 0) return Fail(err, "socket");
     const int yes = 1;
     ::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -122,7 +107,7 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
     NonBlocking(listener.get());
     out << "listening on rfc2217://127.0.0.1:" << ntohs(addr.sin_port) << std::endl;
 
-    Fd client;
+    UniqueFd client;
     std::unique_ptr<Rfc2217Session> session;
     std::vector<std::uint8_t> netOut;
     PacedLine toBoard(options.pace), toHost(options.pace);
@@ -213,7 +198,7 @@ int ServeRfc2217(Board& board, const ServeOptions& options, std::ostream& out, s
 
 int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::ostream& err,
              const volatile std::sig_atomic_t& stop) {
-    Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (master.get() < 0) return Fail(err, "posix_openpt");
     if (::grantpt(master.get()) < 0 || ::unlockpt(master.get()) < 0) return Fail(err, "grantpt");
     const char* name = ::ptsname(master.get());
@@ -226,7 +211,7 @@ int ServePty(Board& board, const ServeOptions& options, std::ostream& out, std::
     }
     // Open and close the terminal once, so that from now on a hang-up on the master means that
     // no host has it open.
-    ::close(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    UniqueFd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)).reset();
     NonBlocking(master.get());
     const bool holdLevel = board.holdsAtDtr(true);
     board.setDtr(holdLevel);

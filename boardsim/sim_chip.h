@@ -27,7 +27,7 @@ struct ChipShape {
     int bandGapBits = 2;   // factory band-gap bits 13..12 of fuse word 1, as a 2-bit number
 
     int wordMask() const { return WordMaskFor(core); }
-    bool is16Bit() const { return wordMask() == 0xFFFF; }
+    bool is16Bit() const { return Is16BitCore(core); }
     // The value of ChipID from the record becomes the device ID; the revision is the chip's own.
     static ChipShape FromRecord(const ChipRecord& record, int revision = 0);
 };

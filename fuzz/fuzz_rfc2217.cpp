@@ -15,7 +15,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "serial/rfc2217_transport.h"
-#include "serial/telnet_codec.h"
+#include "telnet/telnet_codec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "serial/telnet_codec.h"
+#include "telnet/telnet_codec.h"
 
 namespace {
 

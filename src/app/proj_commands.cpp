@@ -12,9 +12,10 @@ void ProjModel::LoadButtClick() {
     Notify(ModelChange::Options); // recent files
 }
 
-void ProjModel::SaveButtClick() {
-    files_->SaveButtClick();
+bool ProjModel::SaveButtClick() {
+    const bool saved = files_->SaveButtClick();
     Notify(ModelChange::Options);
+    return saved;
 }
 
 void ProjModel::Merge1Click() {
@@ -36,13 +37,12 @@ void ProjModel::RecentFile1Click(std::size_t index) {
 }
 
 void ProjModel::IgnoreBlankCheck1Click() {
-    link_->Options().IgnoreBlankCheck = !link_->Options().IgnoreBlankCheck;
+    ignoreBlankCheck_ = !ignoreBlankCheck_;
     Notify(ModelChange::Options);
 }
 
 void ProjModel::AutoUpdateFiles1Click() {
     files_->AutoUpdateFiles1Click();
-    SyncLinkOptions();
     Notify(ModelChange::Options);
 }
 
@@ -50,7 +50,6 @@ void ProjModel::ICSPMode1Click() {
     if (!IsChipSelected(chips_.IsChipSelected(), prompter_)) return;
     const bool on = !chips_.ICSPMode1Checked();
     chips_.SetICSPMode(on);
-    SyncLinkOptions();
     if (on && link_->Screen().AutoProgramChecked)
         ShowMessage(prompter_, MsgKind::Information,
                     "Auto Program Mode may not work correctly when ICSP is enabled.");
@@ -89,11 +88,13 @@ std::string ProjModel::SocketPicture() const {
                              link_->ProgrammerModel());
 }
 
-// The link reads two switches whose menu items the model owns; they are copied over whenever
-// one of them changes, so the menu item stays the one place that decides.
-void ProjModel::SyncLinkOptions() {
-    link_->Options().AutoUpdateFiles = files_->AutoUpdateFiles1();
-    link_->Options().ICSPMode = chips_.ICSPMode1Checked();
+LinkOptions ProjModel::CurrentLinkOptions() const {
+    LinkOptions o;
+    o.QuickMode = quickMode_;
+    o.IgnoreBlankCheck = ignoreBlankCheck_;
+    o.AutoUpdateFiles = files_->AutoUpdateFiles1();
+    o.ICSPMode = chips_.ICSPMode1Checked();
+    return o;
 }
 
 } // namespace bw

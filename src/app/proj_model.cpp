@@ -29,7 +29,8 @@ ProjModel::ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDi
     files_ = std::make_unique<FileCommands>(memory_, prompter_, fileDialogs, std::move(hooks),
                                             paths_.ReadDir);
     link_ = std::make_unique<LinkEngine>(port, scheduler, view, prompter_,
-                                         static_cast<LinkHost&>(*this));
+                                         static_cast<LinkHost&>(*this),
+                                         static_cast<const LinkSwitches*>(this));
     SetCaption();
 }
 
@@ -47,7 +48,7 @@ void ProjModel::ApplySettings(const Settings& s) {
     link_->SetPositive1Checked(s.Positive1);
     link_->SetPortNumber(s.Port);
     link_->SetProgramVersion(s.ProgrammerModel, false);
-    link_->Options().AutoUpdateFiles = s.AutoUpdateFiles1;
+    ignoreBlankCheck_ = s.IgnoreBlankCheck1;
     calOptions_.Restore(s.CalInsertStyle);
     mplab_.Restore(s.MplabPath, s.mplabAuto1, FileExists);
     SetICSPMode(s.ICSPMode1);
@@ -117,12 +118,9 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     }
     // 12-16: port, options, board reset.
     const bool open = link_->ActivateSerialPort(port);
-    link_->Options().IgnoreBlankCheck = settings.IgnoreBlankCheck1;
-    link_->Options().QuickMode = quick && open;
+    quickMode_ = quick && open;
     if (open && !closeRequested_) {
-        if (!link_->Options().QuickMode && mplab_.mplabAuto1Checked())
-            files_->SetAutoUpdateFiles(true);
-        link_->Options().AutoUpdateFiles = files_->AutoUpdateFiles1();
+        if (!quickMode_ && mplab_.mplabAuto1Checked()) files_->SetAutoUpdateFiles(true);
         link_->ResetProgrammer();
     }
     startupPending_ = false;
@@ -142,7 +140,7 @@ Settings ProjModel::CurrentSettings() const {
     s.AutoUpdateFiles1 = files_->AutoUpdateFiles1();
     s.ProgrammerModel = link_->ProgrammerModel();
     s.Positive1 = link_->Screen().Positive1Checked;
-    s.IgnoreBlankCheck1 = link_->Options().IgnoreBlankCheck;
+    s.IgnoreBlankCheck1 = ignoreBlankCheck_;
     s.CalInsertStyle = calOptions_.CalInsertStyle;
     s.EepLineMode = files_->EepLineMode();
     s.ICSPMode1 = chips_.ICSPMode1Checked();
@@ -171,7 +169,6 @@ void ProjModel::ChipSelectChange(int index) {
 void ProjModel::PreSelectChip(int index) {
     files_->FileSaveQuery(false);
     if (!chips_.SelectTheChip(index, startupPending_, prompter_)) return;
-    link_->Options().ICSPMode = chips_.ICSPMode1Checked();
     bw::ResetCodeMemory(memory_, chips_.Chip(), false);
     files_->ForgetFileList();
     ResetFuseSelections();
@@ -182,7 +179,6 @@ void ProjModel::PreSelectChip(int index) {
 
 void ProjModel::SetICSPMode(bool on) {
     chips_.SetICSPMode(on);
-    link_->Options().ICSPMode = on;
     Notify(ModelChange::Selection);
 }
 
@@ -228,6 +224,17 @@ bool ProjModel::LoadMultipleHexFiles() {
 
 bool ProjModel::CheckOscalValue() {
     return bw::CheckOscalValue(memory_, chips_.Chip(), prompter_, Hooks());
+}
+
+bool ProjModel::BeforeProgramming() {
+    if (!beforeProgramming_) return true;
+    if (auto error = beforeProgramming_(memory_, chips_.Chip())) {
+        ShowMessage(prompter_, MsgKind::Error, *error);
+        return false;
+    }
+    // The code view shows what is about to be programmed.
+    CreateCodeData();
+    return true;
 }
 
 ProgrammingCounts ProjModel::SetProgrammingDataSize() {
@@ -297,7 +304,7 @@ void ProjModel::ResetFuseSelections() {
 }
 
 void ProjModel::UpdateFuseSelections() {
-    if (chips_.IsChipSelected()) UpdateFuses(chips_.Chip().WordMask == 0xFFFF);
+    if (chips_.IsChipSelected()) UpdateFuses(chips_.Chip().Is16Bit());
 }
 
 void ProjModel::SetStatus(const std::string& text) {

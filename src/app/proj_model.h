@@ -4,6 +4,7 @@
 // the programmer board) and composes the parts that own each of them. Views and the command line
 // call its operations and read its state; they never decide what the program does.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ class LinkDialogs {
     virtual bool DebugDialog(std::string& text) = 0;
 };
 
-class ProjModel : private LinkHost {
+class ProjModel : private LinkHost, private LinkSwitches {
   public:
     ProjModel(ProgramPaths paths, Prompter& prompter, FileDialogs& fileDialogs,
               LinkDialogs& linkDialogs, LinkPort& port, Scheduler& scheduler, LinkView& view);
@@ -67,6 +68,11 @@ class ProjModel : private LinkHost {
     bool FormCloseQuery();
     // Writes pro.dat as the program stands (a warning box when it cannot be written).
     void FormClose();
+    // The port the settings or the command line name, then opening it and the board reset that
+    // follows (start-up steps 12 to 16).
+    void SetPortNumber(int number) { link_->SetPortNumber(number); }
+    bool ActivateSerialPort(int portNumber) { return link_->ActivateSerialPort(portNumber); }
+    void ResetProgrammer() { link_->ResetProgrammer(); }
     // The settings as they would be written now.
     Settings CurrentSettings() const;
 
@@ -89,7 +95,7 @@ class ProjModel : private LinkHost {
     void Port1Click() { link_->Port1Click(); }
     void SerialOff1Click() { link_->SerialOff1Click(); }
     void LoadButtClick();
-    void SaveButtClick();
+    bool SaveButtClick(); // true when a file was written
     void Merge1Click();
     void Refresh1Click();
     void Clear1Click();
@@ -104,6 +110,13 @@ class ProjModel : private LinkHost {
     void CodeScrollChange(int position);
     void CodeScrollWheel(bool towardsUser);
     void SetCodeScrollFocus(bool focus);
+
+    // Runs on every Program after the files are (re)loaded and before anything is sent: it may
+    // change the image (a serial number, calibration values put back). An error text stops the
+    // run, shown as an error box, with nothing sent. Empty (the default): nothing is done.
+    using ProgrammingHook =
+        std::function<std::optional<std::string>(CodeMemory& image, const ChipRecord& chip)>;
+    void SetBeforeProgramming(ProgrammingHook hook) { beforeProgramming_ = std::move(hook); }
 
     // Views learn of changes through this (nullptr: none).
     void SetObserver(ModelObserver* observer) { observer_ = observer; }
@@ -131,6 +144,9 @@ class ProjModel : private LinkHost {
     void OscalButtClick();
     // The OSCAL dialog's Read button: the calibration read of the chip in the socket.
     void OscalReadButtClick();
+    // The calibration read on its own (OSCAL and bandgap of the chip in the socket); the values
+    // arrive in the link's configuration block.
+    void ReadCalibrationAndBG() { link_->ReadCalibrationAndBG(); }
     // The fuse editor's controls.
     void SelectFuseOption(int listNumber, int index);
     void FuseDefButtClick();
@@ -160,12 +176,12 @@ class ProjModel : private LinkHost {
     const std::string& StatusText() const { return link_->Screen().StatusLabel; }
 
     // The check marks of the menus, each read from its one owner.
-    bool IgnoreBlankCheck1Checked() const { return link_->Options().IgnoreBlankCheck; }
+    bool IgnoreBlankCheck1Checked() const { return ignoreBlankCheck_; }
     bool AutoUpdateFiles1Checked() const { return files_->AutoUpdateFiles1(); }
     bool ICSPMode1Checked() const { return chips_.ICSPMode1Checked(); }
     bool EepLineModeChecked() const { return files_->EepLineMode(); }
     const CalOptionsMenu& CalOptionsChecks() const { return calOptions_.Menu; }
-    bool QuickMode() const { return link_->Options().QuickMode; }
+    bool QuickMode() const { return quickMode_; }
     // The "/F" argument of the last start-up: the fly window is to be shown.
     bool FlyAtStart() const { return flyAtStart_; }
     const FileCommands& Files() const { return *files_; }
@@ -174,9 +190,10 @@ class ProjModel : private LinkHost {
     std::string SocketPicture() const;
 
     // Options of the Options menu that the settings carry.
-    void SetIgnoreBlankCheck(bool on) { link_->Options().IgnoreBlankCheck = on; }
-    void SetQuickMode(bool on) { link_->Options().QuickMode = on; }
+    void SetIgnoreBlankCheck(bool on) { ignoreBlankCheck_ = on; }
+    void SetQuickMode(bool on) { quickMode_ = on; }
     void SetICSPMode(bool on);
+    void SetAutoUpdateFiles1(bool on);
 
   private:
     // LinkHost: what the link asks of the rest of the program.
@@ -190,6 +207,7 @@ class ProjModel : private LinkHost {
     void DrawTheSocket() override;
     bool LoadMultipleHexFiles() override;
     bool CheckOscalValue() override;
+    bool BeforeProgramming() override;
     ProgrammingCounts SetProgrammingDataSize() override;
     void SaveFile() override;
     bool CalibrationCheck(const std::uint8_t* configBlock) override;
@@ -203,14 +221,14 @@ class ProjModel : private LinkHost {
     bool DebugDialog(std::string& text) override;
     void CloseMainWindow() override;
     void OpenFuseEditor() override { FuseButtClick(); }
+    // LinkSwitches: read from each switch's owner whenever the link acts on one.
+    LinkOptions CurrentLinkOptions() const override;
 
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
     CalibHooks Hooks();
     void Notify(ModelChange change);
-    void SyncLinkOptions();
-    void SetAutoUpdateFiles1(bool on);
     void OscalChanged();
 
     ProgramPaths paths_;
@@ -220,6 +238,8 @@ class ProjModel : private LinkHost {
     ChipSelection chips_;
     CodeMemory memory_;
     CalInsertOptions calOptions_;
+    bool ignoreBlankCheck_ = false; // "Ignore &Blank Check"
+    bool quickMode_ = false;        // "/Q" with the port open
     OscalDialog oscal_;
     EditorWindows* editorWindows_ = nullptr;
     ChipListEditor chipListEditor_;
@@ -238,6 +258,7 @@ class ProjModel : private LinkHost {
     // then leaves pro.dat as it was instead of writing half-applied values over it.
     bool settingsTaken_ = true;
     ModelObserver* observer_ = nullptr;
+    ProgrammingHook beforeProgramming_;
 };
 
 } // namespace bw

@@ -142,7 +142,6 @@ void ProjModel::OscalReadButtClick() {
 
 void ProjModel::SetAutoUpdateFiles1(bool on) {
     files_->SetAutoUpdateFiles(on);
-    link_->Options().AutoUpdateFiles = on;
     Notify(ModelChange::Options);
 }
 

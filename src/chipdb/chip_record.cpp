@@ -24,6 +24,27 @@ int WordMaskFor(CoreTypeCode core) {
     return 0xFFFF;
 }
 
+bool Is16BitCore(CoreTypeCode core) {
+    switch (core) {
+    case CoreTypeCode::BIT16_C:
+    case CoreTypeCode::BIT16_A:
+    case CoreTypeCode::BIT16_B:
+        return true;
+    case CoreTypeCode::BIT14_G:
+    case CoreTypeCode::BIT12_A:
+    case CoreTypeCode::BIT14_A:
+    case CoreTypeCode::BIT14_B:
+    case CoreTypeCode::BIT14_C:
+    case CoreTypeCode::BIT14_D:
+    case CoreTypeCode::BIT14_E:
+    case CoreTypeCode::BIT14_F:
+    case CoreTypeCode::BIT12_B:
+    case CoreTypeCode::BIT14_H:
+        return false;
+    }
+    return false; // a code off the table, as a board may receive it
+}
+
 int IdDigitsFor(CoreTypeCode core) {
     return WordMaskFor(core) == 0xFFFF ? 8 : 4;
 }

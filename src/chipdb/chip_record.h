@@ -68,10 +68,17 @@ struct ChipRecord {
     int WordMask = 0xFFFF;
     std::uint8_t ChipFlags = 0;
     bool Is16F54or57 = false;
+
+    // A 16-bit chip: all 16 bits of its program word are used (8 ID digits, INHX32 files, the
+    // echo request in place of the voltage commands).
+    bool Is16Bit() const { return WordMask == 0xFFFF; }
 };
 
 // 0xFFFF, 0x3FFF or 0xFFF: all bits of one program word, also the blank program word.
 int WordMaskFor(CoreTypeCode core);
+
+// BIT16_C, BIT16_A and BIT16_B, the cores whose program word has 16 bits; any other code is not.
+bool Is16BitCore(CoreTypeCode core);
 
 // Number of ID digits of the core family (8 for 16-bit cores, else 4).
 int IdDigitsFor(CoreTypeCode core);

@@ -30,13 +30,18 @@ struct CliOptions {
     bool force = false; // Yes to the "continue anyway" questions
     bool json = false;
     bool eepromOverride = false;
-    std::string port;         // number, device path, rfc2217://host:port or sim
-    std::string output;       // -o; "-" is standard output
-    bool outputGiven = false; // -o was given
+    std::string port; // number, device path, rfc2217://host:port or sim (the last given)
+    std::vector<std::string> ports; // every --port, in order (auto runs one board on each)
+    std::string output;             // -o; "-" is standard output
+    bool outputGiven = false;       // -o was given
     bool ignoreBlankCheck = false;
     bool icsp = false;
-    std::string calStyle; // prompt | insert | file; empty: from pro.dat
-    int count = -1;       // --count N of auto; -1: until stopped
+    std::string calStyle;   // prompt | insert | file; empty: from pro.dat
+    int count = -1;         // --count N of auto; -1: until stopped
+    std::string serialFile; // --serial; empty: no serial numbers
+    std::string logFile;    // --log; empty: no production log
+    std::string vaultFile;  // --vault; empty: values read are not kept
+    int restoreCal = 0;     // --restore-cal ENTRY; 0: none
     std::string command;
     std::vector<std::string> args; // the command's positional arguments
 };
@@ -57,12 +62,16 @@ class CliPrompter : public Prompter {
         interruptFd_ = fd;
         takeInterrupt_ = std::move(take);
     }
+    // With several boards at once: the board whose box this is, shown with it (a "port" field in
+    // JSON). The terminal is never asked then, the other boards would stop behind the question.
+    void SetBoardTag(std::string tag) { boardTag_ = std::move(tag); }
 
   private:
     const CliOptions& options_;
     std::string portName_;
     int interruptFd_ = -1;
     std::function<void()> takeInterrupt_;
+    std::string boardTag_;
     std::ostream& out_;
     std::ostream& err_;
 };

@@ -5,10 +5,14 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/link_io.h"
 
 namespace bw::cli {
+
+class BoardLines;
 
 const char* OperationName(LinkOperation op);
 const char* OutcomeName(LinkOutcome outcome);
@@ -17,12 +21,18 @@ class CliLinkView : public LinkView {
   public:
     CliLinkView(bool json, std::ostream& out, std::ostream& err);
 
+    // One of several boards at once: JSON lines carry the board's port as "port", text lines
+    // start with it, and on a terminal the progress goes to the board's row of `lines`.
+    void SetBoard(std::string tag, BoardLines* lines, std::size_t row);
+
     void StatusChanged(const std::string& text) override;
     void ProgressChanged(const ProgressBar& bar) override;
     void Finished(LinkOperation op, LinkOutcome outcome) override;
 
-    // The last Finished notification, taken once.
+    // The last Finished notification, taken once (with those before it).
     std::optional<std::pair<LinkOperation, LinkOutcome>> TakeFinished();
+    // Every Finished notification since the last take, in order.
+    std::vector<std::pair<LinkOperation, LinkOutcome>> TakeAllFinished();
     // Ends the progress line on a terminal.
     void EndLine();
 
@@ -38,7 +48,10 @@ class CliLinkView : public LinkView {
     int lastPercent_ = -1;
     std::size_t lastWidth_ = 0;
     bool lineOpen_ = false;
-    std::optional<std::pair<LinkOperation, LinkOutcome>> finished_;
+    std::vector<std::pair<LinkOperation, LinkOutcome>> finished_;
+    std::string tag_;
+    BoardLines* lines_ = nullptr;
+    std::size_t row_ = 0;
 };
 
 } // namespace bw::cli

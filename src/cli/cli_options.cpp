@@ -23,7 +23,8 @@ constexpr std::array kOptions{
               "chip"},
     OptionDoc{"", "port", "P",
               "Port: a number 1 to 9, a device path, rfc2217://host:port or sim (default: the "
-              "port of pro.dat).",
+              "port of pro.dat). The auto command takes it more than once to program on several "
+              "boards at once.",
               "port"},
     OptionDoc{"o", "output", "FILE",
               "File that read and convert write; - writes to standard output. A relative name is "
@@ -49,6 +50,23 @@ constexpr std::array kOptions{
               "values, file programs the file's (default: from pro.dat).",
               "prompt insert file"},
     OptionDoc{"", "count", "N", "Number of chips the auto command programs (default: no limit).",
+              ""},
+    OptionDoc{"", "serial", "FILE",
+              "Serial numbers: the scheme and counter file; each chip programmed gets the next "
+              "number written into its image, and no number is given twice.",
+              "file"},
+    OptionDoc{"", "log", "FILE",
+              "Production log: one JSON line per chip command appended to FILE (time, board, "
+              "port, chip, files and image digests, outcome, serial number, calibration values).",
+              "file"},
+    OptionDoc{"", "vault", "FILE",
+              "Calibration vault: every OSCAL and band-gap value read from a chip is kept in FILE; "
+              "vault list and --restore-cal read it (default for those two: vault.jsonl beside "
+              "pro.dat).",
+              "file"},
+    OptionDoc{"", "restore-cal", "ENTRY",
+              "Put the calibration values of vault entry ENTRY back into the chip when "
+              "programming (checked against the chip and the values' form first).",
               ""},
     OptionDoc{"h", "help", "", "Show the help and exit; help COMMAND shows one command's help.",
               ""},
@@ -118,7 +136,17 @@ ParseResult ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o)
 
     o.dir = text("dir");
     o.chip = text("chip");
-    o.port = text("port");
+    for (const QString& port : parser.values(QStringLiteral("port")))
+        o.ports.push_back(port.toLocal8Bit().toStdString());
+    o.port = o.ports.empty() ? std::string() : o.ports.back();
+    o.serialFile = text("serial");
+    o.logFile = text("log");
+    o.vaultFile = text("vault");
+    for (const char* name : {"serial", "log", "vault"})
+        if (isSet(name) && text(name).empty())
+            return UsageError(std::string("--") + name + " needs a file name");
+    if (isSet("restore-cal") && (!ParseInt(text("restore-cal"), o.restoreCal) || o.restoreCal < 1))
+        return UsageError("--restore-cal takes the number of a vault entry (see vault list)");
     o.output = text("output");
     o.outputGiven = isSet("output");
     if (isSet("model") && (!ParseInt(text("model"), o.model) || o.model < 0 || o.model > 5))
@@ -142,6 +170,8 @@ ParseResult ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o)
     if (positional.empty()) return UsageError("no command given");
     o.command = positional.front();
     o.args.assign(positional.begin() + 1, positional.end());
+    if (o.ports.size() > 1 && o.command != "auto")
+        return UsageError("only auto takes --port more than once (one board on each)");
     return ParseResult{};
 }
 

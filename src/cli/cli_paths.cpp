@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/text_file.h"
+#include "common/unique_fd.h"
 
 namespace bw::cli {
 
@@ -19,12 +20,12 @@ std::string FromCurrentDirectory(const std::string& name) {
 
 std::optional<std::string> InputProblem(const std::string& path) {
     // O_NONBLOCK: opening a FIFO with no writer must not hang the check.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::string(std::strerror(errno));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) return std::string(std::strerror(errno));
     struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0;
+    const bool ok = ::fstat(fd.get(), &st) == 0;
     const int saved = errno;
-    ::close(fd);
+    fd.reset();
     if (!ok) return std::string(std::strerror(saved));
     if (S_ISDIR(st.st_mode)) return std::string(std::strerror(EISDIR));
     if (!S_ISREG(st.st_mode)) return std::string("not a regular file");

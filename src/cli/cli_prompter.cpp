@@ -172,17 +172,21 @@ MsgAnswer CliPrompter::ask(MsgKind kind, const std::string& given, MsgButtons bu
     const bool cancel = buttons == MsgButtons::YesNoCancel;
     const std::optional<MsgAnswer> byOptions =
         OptionAnswer(text, buttons, options_.answers, options_.force);
-    // A terminal is asked only when no option answers and stdout is not a script's JSON stream.
-    const bool askTerminal = !byOptions && !options_.json && ::isatty(STDIN_FILENO);
+    // A terminal is asked only when no option answers, stdout is not a script's JSON stream and
+    // no other board would stop behind the question.
+    const bool askTerminal =
+        !byOptions && !options_.json && boardTag_.empty() && ::isatty(STDIN_FILENO);
     const MsgAnswer answer = byOptions.value_or(CarefulAnswer(buttons));
 
     if (options_.json) {
         QJsonObject line{{"type", "message"}, {"kind", KindName(kind)}, {"text", JsonText(text)}};
         if (question) line.insert("answer", AnswerName(answer));
+        if (!boardTag_.empty()) line.insert("port", JsonText(boardTag_));
         out_ << JsonLine(line) << std::flush;
         return answer;
     }
     std::ostream& stream = IsResultText(text) ? out_ : err_;
+    if (!boardTag_.empty()) stream << '[' << PrintableText(boardTag_) << "] ";
     stream << PrintableText(text) << '\n' << std::flush;
     if (!question) return answer;
     if (askTerminal) {

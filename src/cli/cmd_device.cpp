@@ -38,8 +38,8 @@ int RunOnBoard(CliContext& ctx, const BoardJob& job) {
 }
 
 // One button of the main window.
-std::function<int(DeviceSession&)> Press(void (LinkEngine::*button)()) {
-    return [button](DeviceSession& s) { return s.Run([&] { (s.Model().Link().*button)(); }); };
+std::function<int(DeviceSession&)> Press(void (ProjModel::*button)()) {
+    return [button](DeviceSession& s) { return s.Run([&] { (s.Model().*button)(); }); };
 }
 
 // The files of a command that needs at least one; nullopt with the exit status told.
@@ -55,7 +55,7 @@ std::optional<std::vector<std::string>> NeededFiles(CliContext& ctx, int& status
 }
 
 std::optional<int> NeedSixteenBitChip(CliContext& ctx, DeviceSession& s) {
-    if (s.Model().Chips().Chip().WordMask == 0xFFFF) return std::nullopt;
+    if (s.Model().Chips().Chip().Is16Bit()) return std::nullopt;
     ctx.output.Error("the debug vector exists only on 16-bit chips; " +
                      s.Model().Chips().Chip().Name + " is not one");
     return kExitRefused;
@@ -67,7 +67,7 @@ int RunProgram(CliContext& ctx) {
     int status = kExitOk;
     const auto files = NeededFiles(ctx, status);
     if (!files) return status;
-    return RunOnBoard(ctx, {true, *files, {}, Press(&LinkEngine::ProgButtClick)});
+    return RunOnBoard(ctx, {true, *files, {}, Press(&ProjModel::ProgButtClick)});
 }
 
 int RunRead(CliContext& ctx) {
@@ -83,13 +83,13 @@ int RunRead(CliContext& ctx) {
     }
     BoardJob job;
     job.run = [&](DeviceSession& s) -> int {
-        const int status = s.Run([&] { s.Model().Link().ReadButtClick(); });
+        const int status = s.Run([&] { s.Model().ReadButtClick(); });
         if (status != kExitOk) return status;
         ProjModel& model = s.Model();
         if (output == "-")
             return PrintHexFile(ctx, model.Memory(), model.Chips().Chip()) ? kExitOk : kExitFailed;
         s.Answers().saveAs = output;
-        return model.Files().SaveButtClick() ? kExitOk : kExitFailed;
+        return model.SaveButtClick() ? kExitOk : kExitFailed;
     };
     return RunOnBoard(ctx, job);
 }
@@ -107,12 +107,12 @@ int RunVerify(CliContext& ctx) {
         // places with the chip's values too, as a verify right after programming does.
         if (chip.CALword && CalInsertKindOf(model.CalOptions().CalInsertStyle) ==
                                 CalInsertKind::InsertOriginalIntoFile) {
-            const int read = s.Run([&] { model.Link().ReadCalibrationAndBG(); });
+            const int read = s.Run([&] { model.ReadCalibrationAndBG(); });
             if (read != kExitOk) return read;
             if (const auto fromChip = ChipCalibrationFrom(model.Link().Config().Bytes))
                 InsertChipCalibration(model.Memory(), chip, *fromChip, CalibHooks{});
         }
-        return s.Run([&] { model.Link().VerfButtClick(); });
+        return s.Run([&] { model.VerfButtClick(); });
     };
     return RunOnBoard(ctx, job);
 }
@@ -124,7 +124,7 @@ int RunBlank(CliContext& ctx) {
         return std::nullopt;
     };
     job.run = [](DeviceSession& s) -> int {
-        const int status = s.Run([&] { s.Model().Link().BlankButtClick(); });
+        const int status = s.Run([&] { s.Model().BlankButtClick(); });
         // The report lists each area as "Erased" or "Not Erased"; a ROM erased but for its
         // calibration word counts as erased, as the program reports it.
         const std::string& report = s.LastMessage();
@@ -145,16 +145,16 @@ int RunErase(CliContext& ctx) {
                     "This chip is not a flash chip: it cannot be erased electrically.");
         return kExitRefused;
     };
-    job.run = Press(&LinkEngine::BlankButtClick);
+    job.run = Press(&ProjModel::BlankButtClick);
     return RunOnBoard(ctx, job);
 }
 
 int RunInfo(CliContext& ctx) {
-    return RunOnBoard(ctx, {true, {}, {}, Press(&LinkEngine::ReadChipID1Click)});
+    return RunOnBoard(ctx, {true, {}, {}, Press(&ProjModel::ReadChipID1Click)});
 }
 
 int RunProtocol(CliContext& ctx) {
-    return RunOnBoard(ctx, {false, {}, {}, Press(&LinkEngine::Version1Click)});
+    return RunOnBoard(ctx, {false, {}, {}, Press(&ProjModel::Version1Click)});
 }
 
 int RunReset(CliContext& ctx) {
@@ -166,7 +166,7 @@ int RunReset(CliContext& ctx) {
 }
 
 int RunDebugRead(CliContext& ctx) {
-    BoardJob job{true, {}, {}, Press(&LinkEngine::ReadDebugClick)};
+    BoardJob job{true, {}, {}, Press(&ProjModel::ReadDebugClick)};
     job.check = [&](DeviceSession& s) { return NeedSixteenBitChip(ctx, s); };
     return RunOnBoard(ctx, job);
 }
@@ -185,7 +185,7 @@ int RunDebugWrite(CliContext& ctx) {
     std::string address;
     for (char c : args[0])
         address += *DebugEditKey(c);
-    BoardJob job{true, {}, {}, Press(&LinkEngine::WriteDebugClick)};
+    BoardJob job{true, {}, {}, Press(&ProjModel::WriteDebugClick)};
     job.check = [&](DeviceSession& s) {
         s.Answers().debugVector = address;
         return NeedSixteenBitChip(ctx, s);
@@ -197,17 +197,19 @@ int RunAuto(CliContext& ctx) {
     int status = kExitOk;
     const auto files = NeededFiles(ctx, status);
     if (!files) return status;
+    if (ctx.options.ports.size() > 1) return RunAutoOnBoards(ctx, *files);
     BoardJob job{true, *files, {}, {}};
     job.run = [&](DeviceSession& s) -> int {
-        LinkEngine& link = s.Model().Link();
-        link.AutoProgramClick();
-        if (!link.Screen().AutoProgramChecked) return kExitRefused;
+        ProjModel& model = s.Model();
+        const LinkScreen& screen = model.Link().Screen();
+        model.AutoProgramClick();
+        if (!screen.AutoProgramChecked) return kExitRefused;
         // Each chip is one programming run of the auto program loop; --count ends the loop.
         int result = kExitOk;
         for (int done = 0; result == kExitOk && (ctx.options.count < 0 || done < ctx.options.count);
              ++done)
             result = s.Run([] {});
-        if (link.Screen().AutoProgramChecked) link.AutoProgramClick();
+        if (screen.AutoProgramChecked) model.AutoProgramClick();
         return result;
     };
     return RunOnBoard(ctx, job);

@@ -71,7 +71,7 @@ struct FileSession {
                     [this] { return chips.IsChipSelected(); },
                     [this]() -> const ChipRecord& { return chips.Chip(); },
                     [this] {
-                        if (chips.Chip().WordMask == 0xFFFF)
+                        if (chips.Chip().Is16Bit())
                             UpdateFuses16(chips.FuseLists(), chips.Chip(), memory.Fuse);
                         else
                             UpdateFuses1214(chips.FuseLists(), chips.Chip(), memory.Fuse);

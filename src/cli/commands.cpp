@@ -18,7 +18,8 @@ constexpr std::array kCommands{
             "With --json, one {\"type\":\"chip-record\",\"fields\":{...}} line.", "model", RunChip},
     Command{"program", "FILE...", "load the first file, merge the rest, program the chip",
             "Questions the program asks are answered by --yes, --no and --force.",
-            "chip port yes force ignore-blank-check icsp cal-style", RunProgram},
+            "chip port yes force ignore-blank-check icsp cal-style serial log vault restore-cal",
+            RunProgram},
     Command{"read", "[-o FILE]", "read the chip and write what was read as a HEX file",
             "Without -o, or with -o -, the HEX file is written to standard output.",
             "chip port output", RunRead},
@@ -39,7 +40,16 @@ constexpr std::array kCommands{
     Command{"debug-write", "ADDR", "write the debug vector of a 16-bit chip",
             "ADDR is one to four hexadecimal digits.", "chip port yes", RunDebugWrite},
     Command{"auto", "FILE...", "auto program: chip after chip until stopped or --count is reached",
-            "", "chip port count yes", RunAuto},
+            "With --port given more than once, every board is programmed at the same time, each "
+            "on its own; they share the serial numbers and the log, a board that fails does not "
+            "stop the others, and a summary ends the run (exit status: that of the first board "
+            "that failed). Questions are then answered by --yes, --no and --force alone.",
+            "chip port count yes serial log vault restore-cal", RunAuto},
+    Command{"vault", "list", "list the calibration values kept in the vault",
+            "One line per entry: its number (for --restore-cal), time, chip, OSCAL word, band-gap "
+            "bits, serial number and label. With --json, one {\"type\":\"vault-entry\",...} line "
+            "each.",
+            "vault", RunVault},
     Command{"view", "FILE...", "load and merge HEX files, print the code view lines",
             "With --json, one {\"type\":\"line\",\"text\":...} line per code view line.",
             "chip eeprom-override", RunView},

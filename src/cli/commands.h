@@ -4,7 +4,9 @@
 
 #include <iosfwd>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_context.h"
 
@@ -44,6 +46,12 @@ int RunReset(CliContext& ctx);
 int RunDebugRead(CliContext& ctx);
 int RunDebugWrite(CliContext& ctx);
 int RunAuto(CliContext& ctx);
+// auto with --port given more than once (cmd_auto_boards.cpp)
+int RunAutoOnBoards(CliContext& ctx, const std::vector<std::string>& files);
+// Production bench (cmd_vault.cpp)
+int RunVault(CliContext& ctx);
+// The vault file: --vault, else the one beside pro.dat.
+std::string VaultPath(const CliContext& ctx);
 // HEX files (cmd_files.cpp)
 int RunView(CliContext& ctx);
 int RunConvert(CliContext& ctx);

@@ -2,31 +2,23 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
 
 #include "app/chip_restore.h"
+#include "app/command_outcome.h"
 #include "cli/cli_output.h"
+#include "cli/cli_paths.h"
+#include "cli/commands.h"
+#include "production/calibration_vault.h"
+#include "production/serial_counter.h"
 
 namespace bw::cli {
 
 int ExitCodeFor(LinkOutcome outcome) {
-    switch (outcome) {
-    case LinkOutcome::Success:
-        return kExitOk;
-    case LinkOutcome::Refused:
-        return kExitRefused;
-    case LinkOutcome::Cancelled:
-        return kExitRefused;
-    case LinkOutcome::Mismatch:
-        return kExitMismatch;
-    case LinkOutcome::NoAnswer:
-        return kExitNoAnswer;
-    case LinkOutcome::ProtocolError:
-        return kExitFailed;
-    }
-    return kExitFailed;
+    return ExitStatusFor(outcome);
 }
 
 namespace {
@@ -35,19 +27,30 @@ ProgramPaths PathsFor(const CliContext& ctx) {
 }
 } // namespace
 
-DeviceSession::DeviceSession(CliContext& ctx)
-    : ctx_(ctx), prompter_(ctx.prompter, [this] { SettleAfterBox(); }),
-      view_(ctx.options.json, ctx.out, ctx.err), interrupt_([this] { Interrupt(); }) {
-    // A box starts on a line of its own, not behind the progress bar.
-    prompter_.SetBefore([this] { view_.EndLine(); });
-    ctx.prompter.SetInterrupt(interrupt_.Fd(), [this] { interrupt_.TakeNow(); });
+DeviceSession::DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot)
+    : ctx_(ctx), slot_(std::move(slot)), prompter_(ctx.prompter, [this] { SettleAfterBox(); }),
+      view_(ctx.options.json, ctx.out, ctx.err) {
+    if (slot_) {
+        view_.SetBoard(slot_->port, slot_->lines, slot_->row);
+    } else {
+        interrupt_ = std::make_unique<InterruptWatch>([this] { Interrupt(); });
+        ctx.prompter.SetInterrupt(interrupt_->Fd(), [this] { interrupt_->TakeNow(); });
+    }
+    // A box starts on a line of its own, not behind the progress bar; with several boards it
+    // names its board (the prompter is shared by all of them).
+    prompter_.SetBefore([this] {
+        view_.EndLine();
+        if (!slot_) return;
+        ctx_.prompter.SetBoardTag(slot_->port);
+        ctx_.prompter.SetPortName(runtime_->PortName());
+    });
     runtime_ = std::make_unique<RuntimeSession>(
         PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
                                 static_cast<LinkDialogs&>(*this), view_});
 }
 
 DeviceSession::~DeviceSession() {
-    ctx_.prompter.SetInterrupt(-1, {});
+    if (interrupt_) ctx_.prompter.SetInterrupt(-1, {});
     Close();
 }
 
@@ -83,14 +86,71 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
     }
     files_ = files;
     if (!Model().LoadFiles(files_)) return kExitFailed;
+    runtime_->NameLoadedFiles(files_);
+    return PrepareBench();
+}
+
+// The production bench as the options name it, checked before the board is touched: a serial
+// scheme that cannot be read or does not fit the chip, or a vault entry that cannot go into it,
+// is refused here rather than in the middle of a run.
+std::optional<int> DeviceSession::PrepareBench() {
+    const CliOptions& o = ctx_.options;
+    const bool numbered = !o.serialFile.empty();
+    if (numbered || !o.logFile.empty() || !o.vaultFile.empty()) {
+        BenchFiles files;
+        if (numbered) files.SerialFile = FromCurrentDirectory(o.serialFile);
+        if (!o.logFile.empty()) files.LogFile = FromCurrentDirectory(o.logFile);
+        if (!o.vaultFile.empty()) files.VaultFile = FromCurrentDirectory(o.vaultFile);
+        if (numbered) {
+            auto scheme = SerialCounter(files.SerialFile).Read();
+            if (auto* error = std::get_if<std::string>(&scheme)) {
+                ctx_.output.Error(*error);
+                return kExitFailed;
+            }
+            if (Model().ChipSelected())
+                if (auto problem = SchemeProblemForChip(std::get<SerialScheme>(scheme),
+                                                        Model().Chips().Chip())) {
+                    ctx_.output.Error(files.SerialFile + ": " + *problem);
+                    return kExitFailed;
+                }
+        }
+        runtime_->SetBench(std::move(files));
+    }
+    if (o.restoreCal > 0) {
+        const std::string path = VaultPath(ctx_);
+        auto found = CalibrationVault(path).Find(o.restoreCal);
+        if (auto* error = std::get_if<std::string>(&found)) {
+            ctx_.output.Error(*error);
+            return kExitFailed;
+        }
+        const VaultEntry& entry = std::get<VaultEntry>(found);
+        if (Model().ChipSelected())
+            if (auto problem = VaultEntryProblem(entry, Model().Chips().Chip())) {
+                ctx_.output.Error("vault entry " + std::to_string(entry.Number) +
+                                  " cannot be restored: " + *problem);
+                return kExitFailed;
+            }
+        runtime_->SetCalibrationRestore(entry);
+    }
     return std::nullopt;
 }
 
 std::optional<int> DeviceSession::Connect() {
+    if (auto exit = BeginConnect()) return exit;
+    auto finished = WaitFinished();
+    if (interrupt_ && interrupt_->Interrupted()) {
+        view_.EndLine();
+        return Cancelled(LinkOperation::Reset);
+    }
+    return EndConnect(finished);
+}
+
+std::optional<int> DeviceSession::BeginConnect() {
     int number = Model().Link().PortNumber();
-    if (!ctx_.options.port.empty()) {
+    const std::string& port = slot_ ? slot_->port : ctx_.options.port;
+    if (!port.empty()) {
         std::string error;
-        const std::optional<int> chosen = runtime_->UsePortArgument(ctx_.options.port, &error);
+        const std::optional<int> chosen = runtime_->UsePortArgument(port, &error);
         if (!chosen) {
             ctx_.output.Error(error);
             return kExitUsage;
@@ -101,23 +161,26 @@ std::optional<int> DeviceSession::Connect() {
     for (const std::string& error : runtime_->PortsConfErrors())
         ctx_.output.Warning("ports.conf: " + error + " (line skipped)");
     // Where the program's texts say "COM Port", name the port this number leads to.
-    Model().Link().SetPortNumber(number);
+    Model().SetPortNumber(number);
     const std::string name = runtime_->PortName();
     // A number that leads to no device has nothing but its number to be named by.
     ctx_.prompter.SetPortName(
         name.rfind("COM", 0) == 0 ? std::to_string(number) + " (no serial device there)" : name);
     bool opened = false;
     runtime_->Run([&] {
-        opened = Model().Link().ActivateSerialPort(number);
-        if (opened) Model().Link().ResetProgrammer();
+        opened = Model().ActivateSerialPort(number);
+        if (opened) Model().ResetProgrammer();
     });
     if (!opened) {
         ctx_.output.Record("reset", "failed", kExitFailed);
         return kExitFailed;
     }
-    auto finished = WaitFinished();
+    return std::nullopt;
+}
+
+std::optional<int>
+DeviceSession::EndConnect(std::optional<std::pair<LinkOperation, LinkOutcome>> finished) {
     view_.EndLine();
-    if (interrupt_.Interrupted()) return Cancelled(LinkOperation::Reset);
     if (!finished) {
         ctx_.output.Record("reset", OutcomeName(LinkOutcome::NoAnswer), kExitNoAnswer);
         return kExitNoAnswer;
@@ -148,10 +211,15 @@ int DeviceSession::Run(const std::function<void()>& command) {
     view_.EndLine();
     LinkOutcome outcome = finished ? finished->second : LinkOutcome::NoAnswer;
     // A run that Ctrl-C ended before the board could say so counts as cancelled.
-    if (interrupt_.Interrupted() && outcome != LinkOutcome::Success)
-        outcome = LinkOutcome::Cancelled;
+    if (Interrupted() && outcome != LinkOutcome::Success) outcome = LinkOutcome::Cancelled;
     ctx_.output.Record(finished ? OperationName(finished->first) : "none", OutcomeName(outcome),
                        ExitCodeFor(outcome));
+    if (finished) ReportSerial(finished->first, outcome);
+    // A chip command that could not be logged has not been done as asked.
+    if (runtime_->BenchError()) {
+        if (outcome == LinkOutcome::Success) ctx_.output.Record("log", "failed", kExitFailed);
+        return outcome == LinkOutcome::Success ? kExitFailed : ExitCodeFor(outcome);
+    }
     if (!ctx_.options.json && outcome != LinkOutcome::Success)
         ctx_.err << "burnwell-cli: " << OutcomeName(outcome) << '\n';
     return ExitCodeFor(outcome);
@@ -163,10 +231,30 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
         if (auto f = view_.TakeFinished()) return f;
         if (Model().CloseRequested()) return std::nullopt;
         // Ctrl-C with nothing running on the board: there is nothing to wait for.
-        if (interrupt_.Interrupted() && Model().Link().State() == LinkState::Idle)
-            return std::nullopt;
+        if (Interrupted() && Model().Link().State() == LinkState::Idle) return std::nullopt;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+std::optional<std::uint64_t> DeviceSession::ReportSerial(LinkOperation op, LinkOutcome outcome) {
+    const ProductionBench* bench = runtime_->Bench();
+    if (op != LinkOperation::Program || !bench || !bench->SerialNumbers()) return std::nullopt;
+    const auto serial = bench->RecordedSerial();
+    if (!serial) return std::nullopt;
+    if (ctx_.output.Json()) {
+        QJsonObject line{{"type", "serial"},
+                         {"serial", static_cast<qint64>(*serial)},
+                         {"outcome", OutcomeName(outcome)}};
+        if (slot_) line.insert("port", JsonText(slot_->port));
+        ctx_.output.Line(line);
+    } else {
+        view_.EndLine();
+        if (slot_) ctx_.err << '[' << PrintableText(slot_->port) << "] ";
+        ctx_.err << "serial number " << *serial << " ("
+                 << (outcome == LinkOutcome::Success ? "programmed" : OutcomeName(outcome))
+                 << ")\n";
+    }
+    return serial;
 }
 
 void DeviceSession::SettleAfterBox() {
@@ -185,7 +273,7 @@ void DeviceSession::Interrupt() {
     ctx_.output.Warning("interrupted: cancelling");
     // As the Cancel button: the link resets the board at its next step and ends the operation.
     runtime_->Run([this] {
-        if (Model().Link().State() != LinkState::Idle) Model().Link().CanButtClick();
+        if (Model().Link().State() != LinkState::Idle) Model().CanButtClick();
     });
 }
 

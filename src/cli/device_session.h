@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/proj_model.h"
+#include "cli/board_lines.h"
 #include "cli/cli_context.h"
 #include "cli/cli_link_view.h"
 #include "cli/interrupt_watch.h"
@@ -59,13 +60,23 @@ class SettlingPrompter : public Prompter {
     std::string lastText_;
 };
 
+// One of several boards at once: its port, and its row in the terminal's block of lines.
+struct BoardSlot {
+    std::string port;
+    BoardLines* lines = nullptr; // nullptr when stderr is not a terminal
+    std::size_t row = 0;
+};
+
 class DeviceSession : private FileDialogs, private LinkDialogs {
   public:
-    explicit DeviceSession(CliContext& ctx);
+    // With a slot the session is one of several in the process: it opens the slot's port, tags
+    // what it prints with it, and leaves Ctrl-C to the one who runs them all.
+    explicit DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot = std::nullopt);
     ~DeviceSession() override;
 
     SessionAnswers& Answers() { return answers_; }
     ProjModel& Model() { return runtime_->Model(); }
+    RuntimeSession& Runtime() { return *runtime_; }
 
     // Settings, chip list, chip (--chip required when chipRequired) and the files (the first
     // loaded, the others merged). An exit status when something failed.
@@ -73,12 +84,29 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     // Opens the port and resets the board; matches the model the board announces (switching as
     // the program does, then selecting the chip and loading the files again).
     std::optional<int> Connect();
+    // The same in two halves, for several boards in one event loop: the port opened and the reset
+    // begun (an exit status when the port does not open); then, once the reset has finished (or
+    // nullopt: it never did), the model matched.
+    std::optional<int> BeginConnect();
+    std::optional<int> EndConnect(std::optional<std::pair<LinkOperation, LinkOutcome>> finished);
+    // The last chip command that finished, taken once.
+    std::optional<std::pair<LinkOperation, LinkOutcome>> TakeFinished() {
+        return view_.TakeFinished();
+    }
+    std::vector<std::pair<LinkOperation, LinkOutcome>> TakeAllFinished() {
+        return view_.TakeAllFinished();
+    }
+    // After a chip command with serial numbers on: the number it was logged with, as a result
+    // ("serial" JSON line, or a line on stderr). Returns that number.
+    std::optional<std::uint64_t> ReportSerial(LinkOperation op, LinkOutcome outcome);
     // Runs one command and waits until it has finished; its exit status.
     int Run(const std::function<void()>& command);
     // Ends the session: the built-in stand-in keeps its chip, the port closes.
     void Close();
     // Ctrl-C (or SIGTERM) arrived.
-    bool Interrupted() const { return interrupt_.Interrupted(); }
+    bool Interrupted() const { return interrupt_ && interrupt_->Interrupted(); }
+    // As the Cancel button, for whoever watches Ctrl-C.
+    void Interrupt();
     // The text of the last box shown (the blank report after a blank check).
     const std::string& LastMessage() const { return prompter_.LastText(); }
 
@@ -92,17 +120,18 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
     void SettleAfterBox();
     bool ReselectAfterModelSwitch();
-    void Interrupt();
     int Cancelled(LinkOperation op);
+    std::optional<int> PrepareBench();
 
     CliContext& ctx_;
+    std::optional<BoardSlot> slot_;
     SettlingPrompter prompter_;
     SessionAnswers answers_;
     std::string chipName_;
     std::vector<std::string> files_;
     CliLinkView view_;
     std::unique_ptr<RuntimeSession> runtime_;
-    InterruptWatch interrupt_;
+    std::unique_ptr<InterruptWatch> interrupt_; // none when one of several
 };
 
 } // namespace bw::cli

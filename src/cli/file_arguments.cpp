@@ -54,7 +54,7 @@ void WarnDataOutsideChip(CliContext& ctx, const ChipRecord& chip,
 
 bool PrintHexFile(CliContext& ctx, const CodeMemory& memory, const ChipRecord& chip) {
     const ProgrammingDataSize size = SetProgrammingDataSize(memory, chip);
-    const auto lines = chip.WordMask == 0xFFFF ? BuildINHX32Lines(memory, chip, size)
+    const auto lines = chip.Is16Bit() ? BuildINHX32Lines(memory, chip, size)
                                                : BuildINHX8MLines(memory, chip, size);
     if (!lines) {
         ctx.output.Error(kSaveHexError);

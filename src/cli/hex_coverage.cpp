@@ -37,9 +37,9 @@ std::vector<Area> ChipAreas(const ChipRecord& chip, bool eepromOverride) {
     std::vector<Area> areas{{0, rom}};
     if (chip.FlashChip && eeprom > 0) {
         areas.push_back({0xF00000, 0xF00000 + eeprom});
-        if (chip.WordMask != 0xFFFF) areas.push_back({0x4200, 0x4200 + 2 * eeprom});
+        if (!chip.Is16Bit()) areas.push_back({0x4200, 0x4200 + 2 * eeprom});
     }
-    if (chip.WordMask == 0xFFFF) {
+    if (chip.Is16Bit()) {
         areas.push_back({0x200000, 0x200008});
         areas.push_back({0x300000, 0x300000 + fuses});
         return areas;

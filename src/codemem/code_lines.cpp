@@ -34,7 +34,7 @@ void CreateCodeData(CodeMemory& memory, const ChipRecord& chip) {
     if (!memory.ROM.empty()) {
         lines.emplace_back("ROM DATA");
         const bool narrow = chip.WordMask == 0xFFF || chip.CoreType == CoreTypeCode::BIT14_H;
-        const int step = chip.WordMask == 0xFFFF ? 16 : 8;
+        const int step = chip.Is16Bit() ? 16 : 8;
         for (std::size_t l = 0; l < romLines; ++l) {
             std::string line(kCodeLineLength, ' ');
             PutAddress(line, static_cast<int>(l) * step);

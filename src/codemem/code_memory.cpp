@@ -12,7 +12,7 @@ void ResetCodeMemory(CodeMemory& memory, const ChipRecord& chip, bool fillBlank)
         memory.EEPROM.assign(static_cast<std::size_t>(chip.EEPROMsize > 0 ? chip.EEPROMsize : 0),
                              0xFF);
     }
-    memory.IdText = chip.WordMask == 0xFFFF ? "FFFFFFFF" : "FFFF";
+    memory.IdText = chip.Is16Bit() ? "FFFFFFFF" : "FFFF";
     memory.IdMaxLength = static_cast<int>(memory.IdText.size());
     memory.Fuse = chip.FUSEblank;
     memory.Scroll.Max = 0;

@@ -169,7 +169,7 @@ int EepromPass(LineViews lines, const ChipRecord& chip, bool eepromOverride,
                std::vector<int>& eeprom) {
     if (!chip.FlashChip || chip.EEPROMsize == 0) return -1;
     const long size = std::min<long>(chip.EEPROMsize, static_cast<long>(eeprom.size()));
-    const bool wordArea = chip.WordMask != 0xFFFF;
+    const bool wordArea = !chip.Is16Bit();
     int upper = 0;
     for (std::size_t i = 0; i < lines.size() && lines[i].size() != kEndLineLength; ++i) {
         // A type-04 first line is read as a data record at its own address, which lies in no
@@ -210,7 +210,7 @@ int EepromPass(LineViews lines, const ChipRecord& chip, bool eepromOverride,
 
 int IdPass(LineViews lines, const ChipRecord& chip, std::string& idText) {
     idText = "FFFFFFFF";
-    const long limit = chip.WordMask == 0xFFFF ? 8 : 4;
+    const long limit = chip.Is16Bit() ? 8 : 4;
     const bool afterRom = chip.CoreType == CoreTypeCode::BIT14_H || chip.Is16F54or57;
     const long romBytes = 2L * chip.ROMsize;
     int upper = 0;
@@ -229,7 +229,7 @@ int IdPass(LineViews lines, const ChipRecord& chip, std::string& idText) {
             if (position < romBytes || position > romBytes + 3) continue;
             p = (position - romBytes) / 2 + 1;
             digits = 4;
-        } else if (chip.WordMask != 0xFFFF) {
+        } else if (!chip.Is16Bit()) {
             if (position < 0x4000 || position > 0x4003) continue;
             p = position / 2 - 0x1FFF;
             digits = 4;
@@ -299,7 +299,7 @@ std::optional<HexFileContent> ReadLines(LineViews lines, const ChipRecord& chip,
     if (at < 0) {
         pass = "ID";
         at = IdPass(lines, chip, file.IdText);
-        if (chip.WordMask != 0xFFFF) file.IdText.resize(4);
+        if (!chip.Is16Bit()) file.IdText.resize(4);
     }
     if (at < 0) {
         pass = "FUSE";

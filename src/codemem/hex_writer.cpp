@@ -212,7 +212,7 @@ bool SaveINHX32File(const std::string& path, CodeMemory& mem, const ChipRecord& 
 
 bool SaveHexFileForChip(const std::string& path, CodeMemory& mem, const ChipRecord& chip,
                         const ProgrammingDataSize& size, Prompter& prompter) {
-    if (chip.WordMask == 0xFFFF) return SaveINHX32File(path, mem, chip, size, prompter);
+    if (chip.Is16Bit()) return SaveINHX32File(path, mem, chip, size, prompter);
     return SaveINHX8MFile(path, mem, chip, size, prompter);
 }
 

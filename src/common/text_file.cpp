@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/unique_fd.h"
+
 namespace bw {
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -28,26 +30,21 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
     std::string data;
     char buf[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
         data.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return data;
 }
 
@@ -111,16 +108,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         mode = 0666 & ~mask; // what a plain new file would get
     }
     std::string tmp = target + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return fail(error, "create");
-    ::fchmod(fd, mode);
+    UniqueFd fd(::mkstemp(tmp.data()));
+    if (!fd.valid()) return fail(error, "create");
+    ::fchmod(fd.get(), mode);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int saved = errno;
-            ::close(fd);
+            fd.reset();
             ::unlink(tmp.c_str());
             errno = saved;
             return fail(error, "write");
@@ -129,8 +126,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     }
     // Close even when the sync failed: a program that saves again and again must not run out
     // of descriptors.
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    const int closed = ::close(fd) == 0 ? 0 : errno;
+    const int synced = ::fsync(fd.get()) == 0 ? 0 : errno;
+    const int closed = fd.close();
     if (synced != 0 || closed != 0) {
         ::unlink(tmp.c_str());
         errno = synced != 0 ? synced : closed;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "gui/oscal_window.h"
+
 namespace bw::gui {
 
 DesktopApp::DesktopApp(DesktopOptions options)
@@ -13,9 +15,11 @@ DesktopApp::DesktopApp(DesktopOptions options)
       }),
       qtFileDialogs_([this]() -> QWidget* { return window_.get(); }),
       prompter_(options.prompter ? *options.prompter : qtPrompter_),
-      qtLinkDialogs_(window_.get(), prompter_, [this](int context, QWidget* from) {
-          if (shell_) shell_->ShowHelpTopic(context, from);
-      }) {
+      qtLinkDialogs_(window_.get(), prompter_,
+                     [this](int context, QWidget* from) {
+                         if (shell_) shell_->ShowHelpTopic(context, from);
+                     }),
+      qtProductionFiles_([this]() -> QWidget* { return window_.get(); }) {
     FrontEnd frontEnd{prompter_, options.fileDialogs ? *options.fileDialogs : qtFileDialogs_,
                       options.linkDialogs ? *options.linkDialogs : qtLinkDialogs_, signals_};
     session_ = std::make_unique<RuntimeSession>(options.paths, frontEnd);
@@ -42,7 +46,28 @@ DesktopApp::DesktopApp(DesktopOptions options)
     QObject::connect(&signals_, &ModelSignals::statusChanged, &shell->Fly(), showFly);
     QObject::connect(&signals_, &ModelSignals::finished, &shell->Fly(), showFly);
 
-    window_->SetParts({shell});
+    ProductionWindows::Hooks hooks;
+    hooks.run = run;
+    hooks.busy = [session] { return session->InHandler(); };
+    // The session owns the bench; the production settings say which files it works on.
+    hooks.useBench = [session](const BenchFiles& files) {
+        const bool any =
+            !files.SerialFile.empty() || !files.LogFile.empty() || !files.VaultFile.empty();
+        session->SetBench(any ? std::optional<BenchFiles>(files) : std::nullopt);
+    };
+    hooks.nextSerial = [session]() -> std::optional<std::uint64_t> {
+        const ProductionBench* bench = session->Bench();
+        return bench ? bench->NextSerial() : std::nullopt;
+    };
+    production_ = new ProductionWindows(
+        window_.get(), model, prompter_,
+        options.productionFiles ? *options.productionFiles : qtProductionFiles_,
+        options.paths.WriteDir + kProductionSettingsFileName, std::move(hooks), options.settleMs);
+    ProductionWindows* production = production_;
+    OscalWindow* oscal = editors_->Oscal();
+    oscal->SetVaultRestore([production, oscal] { return production->RestoreFromVault(oscal); });
+
+    window_->SetParts({shell, production});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 

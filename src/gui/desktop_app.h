@@ -9,6 +9,8 @@
 #include "app/program_dir.h"
 #include "gui/main_window.h"
 #include "gui/model_signals.h"
+#include "gui/production_file_dialogs.h"
+#include "gui/production_windows.h"
 #include "gui/qt_editor_windows.h"
 #include "gui/qt_file_dialogs.h"
 #include "gui/qt_link_dialogs.h"
@@ -25,6 +27,9 @@ struct DesktopOptions {
     Prompter* prompter = nullptr;
     FileDialogs* fileDialogs = nullptr;
     LinkDialogs* linkDialogs = nullptr;
+    ProductionFileDialogs* productionFiles = nullptr;
+    // How long a rewritten HEX file must stay unchanged before it is reloaded.
+    int settleMs = 400;
 };
 
 class DesktopApp {
@@ -39,6 +44,7 @@ class DesktopApp {
 
     FlyForm& Fly() { return shell_->Fly(); }
     QtEditorWindows& Editors() { return *editors_; }
+    ProductionWindows& Production() { return *production_; }
 
   private:
     std::unique_ptr<MainWindow> window_;
@@ -46,10 +52,12 @@ class DesktopApp {
     QtFileDialogs qtFileDialogs_;
     Prompter& prompter_;
     QtLinkDialogs qtLinkDialogs_;
+    QtProductionFileDialogs qtProductionFiles_;
     ModelSignals signals_;
     std::unique_ptr<RuntimeSession> session_;
     std::unique_ptr<QtEditorWindows> editors_;
     std::unique_ptr<ShellWindows> shell_;
+    ProductionWindows* production_ = nullptr; // owned by the main window
 };
 
 } // namespace bw::gui

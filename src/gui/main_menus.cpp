@@ -10,6 +10,7 @@
 
 #include "gui/code_image.h"
 #include "gui/main_window.h"
+#include "gui/production_windows.h"
 #include "link/programmer_model.h"
 
 namespace bw::gui {
@@ -115,6 +116,18 @@ void MainWindow::BuildMenus() {
     insert->setChecked(true);
     AddAction(cal, "InsertFileIntoOriginal1", "&Use File")->setCheckable(true);
     AddAction(options, "EepLineMode", "EEPROM Override")->setCheckable(true);
+    // The production bench sits at the end of the Options menu, which otherwise stays as it is.
+    options->addSeparator();
+    QMenu* production = AddMenu(options, "Production1", "Pro&duction");
+    AddAction(production, "SerialNumbers1", "&Serial Numbers...");
+    production->addSeparator();
+    AddAction(production, "ProductionLog1", "Production &Log")->setCheckable(true);
+    AddAction(production, "LogViewer1", "Log &Viewer...");
+    production->addSeparator();
+    AddAction(production, "CalibrationVault1", "Calibration V&ault")->setCheckable(true);
+    production->addSeparator();
+    AddAction(production, "WatchFiles1", "&Watch HEX Files")->setCheckable(true);
+    AddAction(production, "ProgramOnChange1", "Program on &Change")->setCheckable(true);
 
     QMenu* help = AddMenu(nullptr, "Help1", "&Help");
     AddAction(help, "Contents1", "&Contents");
@@ -188,6 +201,21 @@ void MainWindow::ConnectCommands() {
     item("InsertOriginalIntoFile1", [&m] { m.SetCalInsertStyle(kCalInsertOriginalIntoFile); });
     item("InsertFileIntoOriginal1", [&m] { m.SetCalInsertStyle(kCalUseFile); });
     item("EepLineMode", [&m] { m.EepLineModeClick(); });
+
+    // Options, Production
+    const auto production = [this](const char* name, void (ProductionWindows::*command)()) {
+        connect(actions_.value(QString::fromLatin1(name)), &QAction::triggered, this,
+                [this, command] {
+                    if (parts_.production && !closing_) (parts_.production->*command)();
+                    ShowProduction();
+                });
+    };
+    production("SerialNumbers1", &ProductionWindows::SerialNumbers1Click);
+    production("ProductionLog1", &ProductionWindows::ProductionLog1Click);
+    production("LogViewer1", &ProductionWindows::LogViewer1Click);
+    production("CalibrationVault1", &ProductionWindows::CalibrationVault1Click);
+    production("WatchFiles1", &ProductionWindows::WatchFiles1Click);
+    production("ProgramOnChange1", &ProductionWindows::ProgramOnChange1Click);
 
     // Help
     connect(actions_["Contents1"], &QAction::triggered, this, &MainWindow::Contents1Click);

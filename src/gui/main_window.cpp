@@ -19,6 +19,7 @@
 #include <iostream>
 
 #include "gui/code_image.h"
+#include "gui/production_windows.h"
 #include "gui/socket_image.h"
 
 namespace bw::gui {
@@ -151,6 +152,10 @@ void MainWindow::BuildRegions() {
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
+    // The next serial number, while serial numbers are on; the progress bar makes room for it.
+    serialLabel_ = StatusCell(new QLabel(panel1), "SerialLabel", "Next serial number",
+                              QRect(434, 244, 67, 20));
+    serialLabel_->setVisible(false);
 
     // Panel3: the socket picture.
     QFrame* panel3 = Panel(client, "Panel3", QRect(512, 0, 118, 270), QFrame::Sunken);
@@ -209,6 +214,15 @@ QPushButton* MainWindow::AddButton(QWidget* parent, const char* name, const char
     return button;
 }
 
+void MainWindow::SetParts(Parts parts) {
+    parts_ = parts;
+    if (!parts_.production) return;
+    connect(parts_.production, &ProductionWindows::changed, this, &MainWindow::ShowProduction);
+    connect(parts_.production, &ProductionWindows::notice, this,
+            [this](const QString& text) { statusLabel_->setText(text); });
+    ShowProduction();
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (startupScheduled_) return;
@@ -242,6 +256,9 @@ void MainWindow::Bind(ProjModel& model, ModelSignals& modelSignals, CommandRunne
         progressBar_->setValue(position);
     });
     connect(&modelSignals, &ModelSignals::finished, this, &MainWindow::OnFinished);
+    connect(&modelSignals, &ModelSignals::modelChanged, this, [this] {
+        if (parts_.production) parts_.production->FollowFiles();
+    });
     ConnectCommands();
     ShowCaption();
     ShowChipList();
@@ -256,6 +273,7 @@ void MainWindow::Bind(ProjModel& model, ModelSignals& modelSignals, CommandRunne
 void MainWindow::Command(const std::function<void()>& command) {
     if (!model_ || closing_) return;
     run_(command);
+    if (parts_.production) parts_.production->FollowFiles();
     // Editors and dialogs change the memory and the options behind the notifications' back
     // (a code editor's OK); showing both again costs nothing.
     ShowCodeMemory();
@@ -288,6 +306,7 @@ void MainWindow::Timer2Timer() {
 
 void MainWindow::OnFinished(LinkOperation op, LinkOutcome outcome) {
     ShowLock();
+    ShowProduction();
     if (!model_ || !model_->QuickMode() || op == LinkOperation::Reset) return;
     exitStatus_ = QuickRunExitStatus(outcome);
     // A quick run shows no box for its end; the reason goes where a script can read it.
@@ -425,6 +444,28 @@ void MainWindow::ShowOptions() {
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         actions_[QStringLiteral("RecentFile%1").arg(i + 1)]->setText(caption);
     }
+    ShowProduction();
+}
+
+void MainWindow::ShowProduction() {
+    if (!parts_.production) return;
+    const ProductionSettings& s = parts_.production->Settings();
+    actions_["ProductionLog1"]->setChecked(s.LogOn);
+    actions_["CalibrationVault1"]->setChecked(s.VaultOn);
+    actions_["WatchFiles1"]->setChecked(s.WatchFiles);
+    actions_["ProgramOnChange1"]->setChecked(s.ProgramOnChange);
+    const std::optional<std::uint64_t> next = parts_.production->NextSerial();
+    const bool shown = s.SerialOn;
+    if (shown) {
+        const QString number = next ? QString::number(*next) : QStringLiteral("?");
+        serialLabel_->setToolTip(next ? QStringLiteral("Next serial number: ") + number
+                                      : QStringLiteral("The serial-number file cannot be read"));
+        serialLabel_->setText(serialLabel_->fontMetrics().elidedText(
+            QStringLiteral("No. ") + number, Qt::ElideLeft, serialLabel_->width() - 6));
+        serialLabel_->setAccessibleDescription(serialLabel_->toolTip());
+    }
+    serialLabel_->setVisible(shown);
+    progressBar_->setGeometry(370, 246, shown ? 60 : 130, 16);
 }
 
 void MainWindow::ShowScreen() {

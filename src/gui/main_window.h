@@ -24,6 +24,7 @@ class QScrollBar;
 namespace bw::gui {
 
 class CodeImage;
+class ProductionWindows;
 class ShellWindows;
 class SocketImage;
 
@@ -58,8 +59,9 @@ class MainWindow : public QMainWindow {
     // commands show (all owned elsewhere; set before the window is shown).
     struct Parts {
         ShellWindows* shell = nullptr;
+        ProductionWindows* production = nullptr;
     };
-    void SetParts(Parts parts) { parts_ = parts; }
+    void SetParts(Parts parts);
 
     // The menu action or control with this component name (tests and the other windows).
     QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -115,6 +117,8 @@ class MainWindow : public QMainWindow {
     void ShowSelection();
     void ShowCodeMemory();
     void ShowOptions();
+    // The Production menu's check marks and the next serial number in the status row.
+    void ShowProduction();
     void OnFinished(LinkOperation op, LinkOutcome outcome);
     void CloseQueued();
     void StartMplab(bool startingUp);
@@ -142,6 +146,7 @@ class MainWindow : public QMainWindow {
     QLabel* statusLabel_ = nullptr;
     QLabel* timeLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QLabel* serialLabel_ = nullptr;
     QComboBox* chipSelect_ = nullptr;
     QPushButton* canButt_ = nullptr;
     QMap<QString, QPushButton*> buttons_;

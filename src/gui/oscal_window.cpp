@@ -78,6 +78,20 @@ OscalWindow::OscalWindow(OscalDialog& dialog, Prompter& prompter, std::function<
     help->setGeometry(210, 84, 75, 25);
     help->setAutoDefault(false);
 
+    // A value kept in the calibration vault, for a chip whose calibration was lost.
+    vaultButt_ = new QPushButton("&Vault...", this);
+    vaultButt_->setObjectName("VaultButt");
+    vaultButt_->setAccessibleName("Restore from the calibration vault");
+    vaultButt_->setToolTip("Restore the OSCAL value from the calibration vault");
+    vaultButt_->setGeometry(210, 54, 75, 25);
+    vaultButt_->setAutoDefault(false);
+    vaultButt_->setVisible(false);
+    setTabOrder(cancel, vaultButt_);
+    setTabOrder(vaultButt_, help);
+    connect(vaultButt_, &QPushButton::clicked, this, [this] {
+        if (vaultRestore_ && vaultRestore_()) Refresh();
+    });
+
     connect(oscEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { dialog_.OscEdit = text.toStdString(); });
     connect(bgEdit_, &QLineEdit::textEdited, this,
@@ -105,6 +119,12 @@ void OscalWindow::Refresh() {
     bandGapLabel_->setVisible(dialog_.BandGapVisible);
     bgEdit_->setVisible(dialog_.BandGapVisible);
     panel_->setEnabled(dialog_.Panel1Enabled);
+    vaultButt_->setEnabled(dialog_.Panel1Enabled);
+}
+
+void OscalWindow::SetVaultRestore(std::function<bool()> restore) {
+    vaultRestore_ = std::move(restore);
+    vaultButt_->setVisible(static_cast<bool>(vaultRestore_));
 }
 
 void OscalWindow::OKbuttClick() {

@@ -32,6 +32,11 @@ class OscalWindow : public QDialog {
     QLineEdit* OscEdit() const { return oscEdit_; }
     QLineEdit* BGedit() const { return bgEdit_; }
     QLabel* RetlwLab() const { return retlwLab_; }
+    QPushButton* VaultButt() const { return vaultButt_; }
+
+    // The Vault button: restore runs when it is pressed and returns whether it changed the
+    // dialog's values. Without one the button is not shown.
+    void SetVaultRestore(std::function<bool()> restore);
 
   signals:
     void helpRequested(int context);
@@ -47,6 +52,8 @@ class OscalWindow : public QDialog {
     QLineEdit* oscEdit_;
     QLabel* bandGapLabel_;
     QLineEdit* bgEdit_;
+    QPushButton* vaultButt_;
+    std::function<bool()> vaultRestore_;
 };
 
 } // namespace bw::gui

@@ -12,9 +12,9 @@ ShellWindows::ShellWindows(QWidget* mainWindow, ProjModel& model, Prompter& prom
       launch_(launch ? std::move(launch) : LaunchProgram), fly_(new FlyForm(mainWindow)),
       help_(new HelpWindow(mainWindow)) {
     QObject::connect(fly_, &FlyForm::programClicked, fly_,
-                     [this] { run_([this] { model_.Link().ProgButtClick(); }); });
+                     [this] { run_([this] { model_.ProgButtClick(); }); });
     QObject::connect(fly_, &FlyForm::verifyClicked, fly_,
-                     [this] { run_([this] { model_.Link().VerfButtClick(); }); });
+                     [this] { run_([this] { model_.VerfButtClick(); }); });
 }
 
 ShellWindows::~ShellWindows() {

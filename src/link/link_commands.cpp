@@ -1,6 +1,7 @@
 // The chip commands of the main window: each checks what it needs, asks its questions and starts
 // its operation.
 
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -30,7 +31,7 @@ void LinkEngine::PressProgramItself() {
 void LinkEngine::ProgramCommand() {
     const auto stop = [this](bool close) {
         Refuse(LinkOperation::Program);
-        if (close && options_.QuickMode) CloseMainWindow();
+        if (close && Switches().QuickMode) CloseMainWindow();
     };
     if (!CheckButtonsAllow(true)) return stop(false);
     const ChipRecord& chip = Chip();
@@ -38,7 +39,7 @@ void LinkEngine::ProgramCommand() {
         Message(MsgKind::Information, "Nothing to program");
         return stop(true);
     }
-    if (options_.AutoUpdateFiles && !host_.LoadMultipleHexFiles()) return stop(true);
+    if (Switches().AutoUpdateFiles && !host_.LoadMultipleHexFiles()) return stop(true);
     if (chip.CPwarn && prompter_.ask(MsgKind::Confirmation,
                                      "WARNING!\r\rThis device has code protection that cannot be "
                                      "erased.\rDo you wish to continue?",
@@ -53,6 +54,7 @@ void LinkEngine::ProgramCommand() {
         if (answer == MsgAnswer::Cancel) return stop(true);
         if (answer == MsgAnswer::Yes) host_.OpenFuseEditor();
     }
+    if (!host_.BeforeProgramming()) return stop(false);
     if (!host_.CheckOscalValue()) return stop(false);
     const ProgrammingCounts counts = host_.SetProgrammingDataSize();
     romWordsToProgram_ = counts.RomWords;
@@ -182,7 +184,7 @@ void LinkEngine::AutoProgramClick() {
         Message(MsgKind::Information, "Nothing to program");
         return;
     }
-    if (options_.ICSPMode)
+    if (Switches().ICSPMode)
         Message(MsgKind::Information,
                 "Auto Program Mode may not work correctly when ICSP is enabled.");
     // A command left hanging by the probe (the controls came back) ends unanswered here, as it
@@ -196,7 +198,7 @@ void LinkEngine::AutoProgramClick() {
     screen_.FlyShown = true;
     ScreenChanged();
     DisableUserButtons();
-    Send({'P', 18});
+    Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
     linkState_ = LinkState::AutoInsertAck;
     Timer1On();
 }

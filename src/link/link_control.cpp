@@ -1,14 +1,16 @@
 // Link control: programmer model, port, reset line, watchdog timer, waits, and the bookkeeping
 // shared by every state (status line, progress bars, the end of a command).
 
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 #include "link/programmer_model.h"
 
 namespace bw {
 
 LinkEngine::LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
-                       LinkHost& host)
-    : port_(port), scheduler_(scheduler), view_(view), prompter_(prompter), host_(host) {
+                       LinkHost& host, const LinkSwitches* switches)
+    : port_(port), scheduler_(scheduler), view_(view), prompter_(prompter), host_(host),
+      switches_(switches) {
     screen_.TitleText = TitleText(model_);
     screen_.FlyCaption = ModelInfo(model_).TitleWord;
 }
@@ -91,6 +93,9 @@ void LinkEngine::BeginOp(LinkOperation op) {
     if (op_) Finish(LinkOutcome::NoAnswer);
     op_ = op;
     pendingOutcome_ = LinkOutcome::Success;
+    mismatchAddress_.reset();
+    firstConfig_.reset();
+    view_.Started(op);
 }
 
 void LinkEngine::Finish(LinkOutcome outcome) {
@@ -328,7 +333,7 @@ void LinkEngine::Version1Click() {
     DropPartialAnnouncement();
     // Locked like every exchange, so no command can start another one over the query.
     DisableUserButtons();
-    Send({'P', 21});
+    Send({cmd::kEnterCommandMode, cmd::kReportProtocol});
     linkState_ = LinkState::ProtocolQuery;
     Timer1On();
 }
@@ -359,7 +364,7 @@ void LinkEngine::Timer1Timer() {
         ResetProgrammer();
     } else {
         ResetSerial(false);
-        Send({'?'});
+        Send({cmd::kProbe});
         linkState_ = LinkState::Probe;
         probeSent_ = true;
         watchdogCount_ = 10;

@@ -4,6 +4,7 @@
 // point, Serial1RxData, appends to RxBuffer and dispatches on LinkState; every wait is a timer,
 // so nothing here blocks.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,10 @@ namespace bw {
 
 class LinkEngine {
   public:
+    // Without switches the engine holds its own, set through Options() (tests and tools); with
+    // them it reads the owner's at each use.
     LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
-               LinkHost& host);
+               LinkHost& host, const LinkSwitches* switches = nullptr);
     ~LinkEngine();
     LinkEngine(const LinkEngine&) = delete;
     LinkEngine& operator=(const LinkEngine&) = delete;
@@ -77,7 +80,11 @@ class LinkEngine {
 
     // --- State, read by views and tests ---
     const LinkScreen& Screen() const { return screen_; }
-    LinkOptions& Options() { return options_; }
+    // The switches of an engine built without an owner for them.
+    LinkOptions& Options() {
+        assert(!switches_ && "the switches belong to their owner");
+        return ownOptions_;
+    }
     LinkState State() const { return linkState_; }
     const std::vector<std::uint8_t>& RxBuffer() const { return rxBuffer_; }
     const ConfigBlock& Config() const { return configBlock_; }
@@ -97,6 +104,11 @@ class LinkEngine {
     int EepromBytesToProgram() const { return eepromBytesToProgram_; }
     LinkState AfterBlankState() const { return afterBlankState_; }
     bool CancelRequested() const { return cancelRequested_; }
+    // The ROM word address of the difference that ended the last command, if one did.
+    std::optional<int> MismatchAddress() const { return mismatchAddress_; }
+    // The first configuration block the chip sent during the last command: what it held before
+    // the command wrote anything (Config() is the latest one). nullopt when none came.
+    const std::optional<ConfigBlock>& FirstConfigInCommand() const { return firstConfig_; }
 
   private:
     // link_control.cpp
@@ -132,9 +144,13 @@ class LinkEngine {
     bool KeepConfigBlock();                 // 27 bytes starting 'C'; false if not (yet)
     const ChipRecord& Chip();
     CodeMemory& Code();
-    bool Is16Bit();
     int ExpectedRom(int index);
     int ExpectedEeprom(int index);
+    enum class ReadBackArea { Rom, Eeprom };
+    enum class ReadBack { Incomplete, Complete, Mismatch };
+    // states_read_verify.cpp: the read-back so far against the code memory; on a difference sends
+    // `onMismatch`, reports it and leaves for state 500.
+    ReadBack CompareReadBack(ReadBackArea area, std::uint8_t onMismatch);
     void OnParams();
     void OnVoltsOn();
     void OnConfigRead();
@@ -226,8 +242,12 @@ class LinkEngine {
     Prompter& prompter_;
     LinkHost& host_;
 
+    // The switches as they stand now: the owner's, else the engine's own.
+    LinkOptions Switches() const { return switches_ ? switches_->CurrentLinkOptions() : ownOptions_; }
+
     LinkScreen screen_;
-    LinkOptions options_;
+    LinkOptions ownOptions_;
+    const LinkSwitches* switches_ = nullptr;
 
     // link control
     int model_ = 1;
@@ -263,6 +283,8 @@ class LinkEngine {
     std::vector<std::uint8_t> deferred_;
 
     std::optional<LinkOperation> op_;
+    std::optional<int> mismatchAddress_;
+    std::optional<ConfigBlock> firstConfig_;
     LinkOutcome pendingOutcome_ = LinkOutcome::Success;
 };
 

@@ -99,6 +99,8 @@ class LinkView {
     virtual void ProgressChanged(const ProgressBar& /*bar*/) {}
     // Anything else in LinkScreen changed.
     virtual void ScreenChanged() {}
+    // A chip command or a board reset begins its exchange with the board.
+    virtual void Started(LinkOperation /*op*/) {}
     // A chip command or a board reset came to its end.
     virtual void Finished(LinkOperation /*op*/, LinkOutcome /*outcome*/) {}
     // The link pressed Program by itself (a quick run after the board's announcement, the auto
@@ -112,6 +114,14 @@ struct LinkOptions {
     bool IgnoreBlankCheck = false;
     bool AutoUpdateFiles = true;
     bool ICSPMode = false;
+};
+
+// Where the link reads its switches, at the moment it acts on them. The program answers from the
+// menu items that own them, so the link keeps no copy that could fall behind a click.
+class LinkSwitches {
+  public:
+    virtual ~LinkSwitches() = default;
+    virtual LinkOptions CurrentLinkOptions() const = 0;
 };
 
 enum class EraseChoice { EraseCheck, EraseChip };
@@ -143,6 +153,10 @@ class LinkHost {
     virtual bool LoadMultipleHexFiles() { return true; }
     // Program command: the OSCAL word's instruction form; false stops the command.
     virtual bool CheckOscalValue() { return true; }
+    // Program command: the last word on the image before the run, after the files are reloaded
+    // and before anything is sent (a serial number, calibration values put back); false stops
+    // the command with nothing sent.
+    virtual bool BeforeProgramming() { return true; }
     // Program command: how many ROM words and EEPROM bytes the run sends.
     virtual ProgrammingCounts SetProgrammingDataSize();
     // Program command: the fuse editor opened as the Fuses button does.

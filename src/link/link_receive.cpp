@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/hex_text.h"
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -17,11 +18,11 @@ void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
     resetPending_ = false;
     DisableUserButtons();
     int power = chip.PowerSequence;
-    if (options_.ICSPMode) {
+    if (Switches().ICSPMode) {
         if (power == 2) power = 1;
         if (power == 4) power = 3;
     }
-    Send({'P', 3});
+    Send({cmd::kEnterCommandMode, cmd::kChipParameters});
     Send({static_cast<std::uint8_t>(chip.ROMsize >> 8 & 0xFF),
           static_cast<std::uint8_t>(chip.ROMsize & 0xFF)});
     Send({static_cast<std::uint8_t>(chip.EEPROMsize >> 8 & 0xFF),
@@ -72,7 +73,7 @@ void LinkEngine::HandleEvent(const std::uint8_t* data, std::size_t size) {
 
 void LinkEngine::OnRxError() {
     Finish(LinkOutcome::ProtocolError);
-    if (options_.QuickMode) {
+    if (Switches().QuickMode) {
         rxError_ = false;
         CloseMainWindow();
         return;
@@ -88,7 +89,7 @@ bool LinkEngine::HonourCancel() {
     Finish(LinkOutcome::Cancelled);
     ResetSerial(true);
     ResetProgrammer();
-    if (options_.QuickMode) CloseMainWindow();
+    if (Switches().QuickMode) CloseMainWindow();
     return true;
 }
 
@@ -257,6 +258,7 @@ bool LinkEngine::KeepConfigBlock() {
         return false;
     }
     std::copy(rxBuffer_.begin() + 1, rxBuffer_.end(), configBlock_.Bytes.begin());
+    if (op_ && !firstConfig_) firstConfig_ = configBlock_;
     return true;
 }
 
@@ -269,28 +271,28 @@ void LinkEngine::Send(const std::vector<std::uint8_t>& bytes) {
 }
 
 void LinkEngine::SendOn() {
-    if (Is16Bit())
-        Send({2, 'V'});
+    if (Chip().Is16Bit())
+        Send({cmd::kEcho, 'V'});
     else
-        Send({4});
+        Send({cmd::kVoltagesOn});
 }
 
 void LinkEngine::SendOffOn() {
-    if (Is16Bit())
-        Send({2, 'V'});
+    if (Chip().Is16Bit())
+        Send({cmd::kEcho, 'V'});
     else
-        Send({6});
+        Send({cmd::kVoltagesOffOn});
 }
 
 void LinkEngine::SendOff() {
-    if (Is16Bit())
-        Send({2, 'v'});
+    if (Chip().Is16Bit())
+        Send({cmd::kEcho, 'v'});
     else
-        Send({5});
+        Send({cmd::kVoltagesOff});
 }
 
 void LinkEngine::EndWith(LinkState next) {
-    Send({1});
+    Send({cmd::kEndExchange});
     linkState_ = next;
 }
 
@@ -305,10 +307,6 @@ const ChipRecord& LinkEngine::Chip() {
 
 CodeMemory& LinkEngine::Code() {
     return host_.Code();
-}
-
-bool LinkEngine::Is16Bit() {
-    return Chip().WordMask == 0xFFFF;
 }
 
 // Places the code memory does not hold count as blank.
@@ -328,14 +326,14 @@ int LinkEngine::ExpectedEeprom(int index) {
 void LinkEngine::OnParams() {
     if (!ExpectN("PI")) return;
     rxBuffer_.clear();
-    Send({20});
+    Send({cmd::kReportBoardType});
     linkState_ = LinkState::BoardType;
 }
 
 void LinkEngine::OnVoltsOn() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
-    Send({13});
+    Send({cmd::kReadConfiguration});
     linkState_ = LinkState::ConfigRead;
 }
 
@@ -384,10 +382,10 @@ void LinkEngine::OnAwaitQuit() {
     if (!ExpectN("Q")) return;
     rxBuffer_.clear();
     Finish(pendingOutcome_);
-    if (options_.QuickMode) {
+    if (Switches().QuickMode) {
         CloseMainWindow();
     } else if (screen_.AutoProgramChecked) {
-        Send({'P', 19});
+        Send({cmd::kEnterCommandMode, cmd::kWaitForRemoval});
         linkState_ = LinkState::AutoRemovalAck;
     } else {
         ResetSerial(true);

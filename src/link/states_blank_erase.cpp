@@ -1,6 +1,7 @@
 // Link states of the blank check (200-206) and Erase Chip (250-255).
 
 #include "common/hex_text.h"
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -12,7 +13,7 @@ void LinkEngine::OnBlankRomStart() {
     rxBuffer_.clear();
     dataIndex_ = 0;
     SetStatus("Erase Check...");
-    Send({15, static_cast<std::uint8_t>(Chip().WordMask >> 8 & 0xFF)});
+    Send({cmd::kBlankCheckRom, static_cast<std::uint8_t>(Chip().WordMask >> 8 & 0xFF)});
     linkState_ = LinkState::BlankRom;
 }
 
@@ -57,7 +58,7 @@ void LinkEngine::OnBlankRom() {
 void LinkEngine::OnBlankEepromStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
-    Send({16});
+    Send({cmd::kBlankCheckEeprom});
     linkState_ = LinkState::BlankEeprom;
 }
 
@@ -136,7 +137,7 @@ void LinkEngine::OnEraseBeforeProgram() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("Erasing...");
-    Send({14});
+    Send({cmd::kEraseChip});
     linkState_ = LinkState::EraseBeforeProgramDone;
 }
 
@@ -154,7 +155,7 @@ void LinkEngine::OnEraseStart() {
     rxBuffer_.clear();
     const ChipRecord& chip = Chip();
     SetStatus("Erasing...");
-    Send({14});
+    Send({cmd::kEraseChip});
     if (chip.ROMsize != 0) {
         linkState_ = chip.CALword ? LinkState::EraseCalOff : LinkState::EraseResult;
     } else {
@@ -166,7 +167,7 @@ void LinkEngine::OnEraseStart() {
 void LinkEngine::OnEraseCalOff() {
     if (!Expect("Y")) return;
     rxBuffer_.clear();
-    Send({6});
+    Send({cmd::kVoltagesOffOn});
     linkState_ = LinkState::EraseCalWrite;
 }
 
@@ -178,10 +179,10 @@ void LinkEngine::OnEraseCalWrite() {
         return static_cast<std::uint8_t>(configBlock_.At(position));
     };
     if (chip.CoreType == CoreTypeCode::BIT14_H) {
-        Send({24, at(26), at(25), at(14), at(13)});
+        Send({cmd::kWriteCalibration12, at(26), at(25), at(14), at(13)});
     } else {
         const int word = (chip.FUSEblank[0] & 0x0FFF) | (configBlock_.Fuse(1) & 0x3000);
-        Send({10, at(26), at(25), static_cast<std::uint8_t>(word >> 8 & 0xFF),
+        Send({cmd::kWriteCalibration, at(26), at(25), static_cast<std::uint8_t>(word >> 8 & 0xFF),
               static_cast<std::uint8_t>(word & 0xFF)});
     }
     rxBuffer_.clear();
@@ -199,20 +200,20 @@ void LinkEngine::OnEraseResult() {
     SetStatus("Erase result...");
     switch (reply) {
     case 'C':
-        Send({5});
+        Send({cmd::kVoltagesOff});
         pendingOutcome_ = LinkOutcome::Mismatch;
         Message(MsgKind::Error, std::string("Error writing new Calibration") +
                                     (Chip().BandGap ? " and BandGap" : ""));
         linkState_ = LinkState::EndExchange;
         break;
     case 'F':
-        Send({5});
+        Send({cmd::kVoltagesOff});
         pendingOutcome_ = LinkOutcome::Mismatch;
         Message(MsgKind::Error, "Error writing new BandGap");
         linkState_ = LinkState::EndExchange;
         break;
     case 'Y':
-        Send({5});
+        Send({cmd::kVoltagesOff});
         Message(MsgKind::Information, "Chip has been erased");
         linkState_ = LinkState::EndExchange;
         break;
@@ -233,7 +234,7 @@ void LinkEngine::OnEraseNoRom() {
             dataIndex_ += 256;
             SetProgress(dataIndex_);
         } else if (byte == 'Y' && linkState_ == LinkState::EraseNoRom) {
-            Send({2, 'Y'});
+            Send({cmd::kEcho, 'Y'});
             SetProgress(0);
             linkState_ = LinkState::EraseResult;
         } else {

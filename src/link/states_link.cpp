@@ -1,6 +1,7 @@
 // Link states of link control: the board's announcement after a reset, the board type check of
 // every operation, the protocol-number query and the watchdog's probe.
 
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 #include "link/programmer_model.h"
 
@@ -35,7 +36,7 @@ void LinkEngine::OnAnnouncement() {
     SetStatus(std::string(ModelInfo(type).Name) + " board connected");
     ResetSerial(false);
     Finish(LinkOutcome::Success);
-    if (options_.QuickMode) Wait(1000, [this] { PressProgramItself(); });
+    if (Switches().QuickMode) Wait(1000, [this] { PressProgramItself(); });
 }
 
 void LinkEngine::DropPartialAnnouncement() {
@@ -51,7 +52,7 @@ void LinkEngine::OnBoardType() {
     const int type = rxBuffer_[0];
     if (type == 'X') {
         rxBuffer_.clear();
-        Send({'P'});
+        Send({cmd::kEnterCommandMode});
         linkState_ = LinkState::BoardTypeX;
         return;
     }
@@ -59,10 +60,10 @@ void LinkEngine::OnBoardType() {
     if (type > 5) {
         rxError_ = true;
     } else if (type == model_) {
-        Send({4});
+        Send({cmd::kVoltagesOn});
         linkState_ = LinkState::VoltsOn;
     } else {
-        Send({1});
+        Send({cmd::kEndExchange});
         SetStatus("Error...");
         Timer1Off();
         Message(MsgKind::Error, std::string("You are trying to connect to [ ") +
@@ -79,7 +80,7 @@ void LinkEngine::OnBoardType() {
 void LinkEngine::OnBoardTypeX() {
     if (!ExpectN("P")) return;
     rxBuffer_.clear();
-    Send({4});
+    Send({cmd::kVoltagesOn});
     linkState_ = LinkState::VoltsOn;
 }
 
@@ -89,7 +90,7 @@ void LinkEngine::OnProtocolQuery() {
     const std::string firmware(rxBuffer_.begin() + 1, rxBuffer_.end());
     SetStatus("Protocol Number...");
     Timer1Off();
-    Send({1});
+    Send({cmd::kEndExchange});
     linkState_ = LinkState::AwaitQuit;
     const bool matched = firmware == "P018";
     pendingOutcome_ = matched ? LinkOutcome::Success : LinkOutcome::Mismatch;

@@ -2,13 +2,14 @@
 // debug vector (550-561) and the auto program loop (502, 503, 600, 601).
 
 #include "common/hex_text.h"
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
 
 // State 15 with operation code -1: the configuration read was all that was wanted.
 void LinkEngine::EndOfPrelude() {
-    Send({1});
+    Send({cmd::kEndExchange});
     Timer1Off();
     if (chipInfoRequested_) {
         Message(MsgKind::Information, "[" + Chip().Name + "]" + "   " + "Version " +
@@ -30,7 +31,8 @@ void LinkEngine::OnDebugWriteStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("QBasic vector write...");
-    Send({22, debugVector_.Bytes[0], debugVector_.Bytes[1], debugVector_.Bytes[2]});
+    Send({cmd::kWriteDebugVector, debugVector_.Bytes[0], debugVector_.Bytes[1],
+          debugVector_.Bytes[2]});
     linkState_ = LinkState::DebugWriteResult;
 }
 
@@ -42,7 +44,7 @@ void LinkEngine::OnDebugWriteResult() {
         rxError_ = true;
         return;
     }
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::EndExchange;
     Timer1Off();
     SetStatus("QBasic vector write result...");
@@ -59,7 +61,7 @@ void LinkEngine::OnDebugReadStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("QBasic vector read...");
-    Send({23});
+    Send({cmd::kReadDebugVector});
     linkState_ = LinkState::DebugReadResult;
 }
 
@@ -69,7 +71,7 @@ void LinkEngine::OnDebugReadResult() {
     for (std::size_t i = 0; i < 4; ++i)
         text += (i ? " " : "") + MyIntToHex(rxBuffer_[i], 2);
     rxBuffer_.clear();
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::EndExchange;
     Timer1Off();
     SetStatus("QBasic vector read result...");
@@ -111,7 +113,7 @@ void LinkEngine::OnAutoRemoval() {
     Timer1Off();
     rxBuffer_.clear();
     Wait(200, [this] {
-        Send({'P', 18});
+        Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
         Timer1On();
         linkState_ = LinkState::AutoInsertAck;
     });

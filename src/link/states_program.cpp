@@ -2,6 +2,7 @@
 // programming run.
 
 #include "common/hex_text.h"
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -27,7 +28,7 @@ void LinkEngine::AfterBlankDecision(const std::string& report) {
         return; // the caller enables Timer1
     }
     if (blankResult_ != 0) {
-        if (!options_.IgnoreBlankCheck) {
+        if (!Switches().IgnoreBlankCheck) {
             const std::string question = chip.FlashChip ? "Continue to erase and program this chip?"
                                                         : "Continue to program this chip?";
             const MsgAnswer answer = prompter_.ask(
@@ -51,7 +52,7 @@ void LinkEngine::AfterBlankDecision(const std::string& report) {
 void LinkEngine::OnProgRomStart() {
     if (!ExpectN("V")) return;
     rxBuffer_.clear();
-    Send({7, static_cast<std::uint8_t>(romWordsToProgram_ >> 8 & 0xFF),
+    Send({cmd::kProgramRom, static_cast<std::uint8_t>(romWordsToProgram_ >> 8 & 0xFF),
           static_cast<std::uint8_t>(romWordsToProgram_ & 0xFF)});
     SetProgress(0);
     SetStatus("Programming ROM...");
@@ -78,13 +79,14 @@ void LinkEngine::OnProgRom() {
     } else if (first == 'N' && rxBuffer_.size() == 5) {
         SetProgress(0);
         Timer1Off();
-        Send({5});
+        Send({cmd::kVoltagesOff});
         SetStatus("Programming error...");
         const int address = (rxBuffer_[1] << 8 | rxBuffer_[2]) - 1;
         const int bad = rxBuffer_[3] << 8 | rxBuffer_[4];
         const int good = ExpectedRom(address);
         rxBuffer_.clear();
         pendingOutcome_ = LinkOutcome::Mismatch;
+        mismatchAddress_ = address;
         Message(MsgKind::Error, "ROM programming error at address 0x" + MyIntToHex(address, 4) +
                                     "\r" + "\r" + "Good  0x" + MyIntToHex(good, 4) + "\r" +
                                     "Bad 0x" + MyIntToHex(bad, 4));
@@ -108,7 +110,7 @@ void LinkEngine::OnProgRom() {
 void LinkEngine::OnProgEepromStart() {
     if (!ExpectN("V")) return;
     rxBuffer_.clear();
-    Send({8, static_cast<std::uint8_t>(eepromBytesToProgram_ >> 8 & 0xFF),
+    Send({cmd::kProgramEeprom, static_cast<std::uint8_t>(eepromBytesToProgram_ >> 8 & 0xFF),
           static_cast<std::uint8_t>(eepromBytesToProgram_ & 0xFF)});
     SetStatus("Programming EEPROM...");
     SetProgressMax(eepromBytesToProgram_);
@@ -134,16 +136,16 @@ void LinkEngine::OnProgEeprom() {
         SetProgress(0);
         dataIndex_ = 0;
         const ChipRecord& chip = Chip();
-        if (chip.WordMask == 0xFFFF) {
-            Send({2, 'V'});
+        if (chip.Is16Bit()) {
+            Send({cmd::kEcho, 'V'});
             linkState_ = LinkState::ProgConfig;
         } else if (chip.CoreType == CoreTypeCode::BIT14_F) {
-            Send({6});
+            Send({cmd::kVoltagesOffOn});
             linkState_ = LinkState::VerifyRomStart;
             configAfterVerify_ = true;
             SetProgressMax(chip.ROMsize);
         } else {
-            Send({6});
+            Send({cmd::kVoltagesOffOn});
             linkState_ = LinkState::ProgEepromCheckStart;
         }
     } else {
@@ -155,50 +157,25 @@ void LinkEngine::OnProgEepromCheckStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("Verifying EEPROM...");
-    Send({12});
+    Send({cmd::kReadEeprom});
     linkState_ = LinkState::ProgEepromCheck;
 }
 
 void LinkEngine::OnProgEepromCheck() {
     if (HonourCancel()) return;
     const ChipRecord& chip = Chip();
-    std::size_t pos = 0;
-    while (rxBuffer_.size() - pos > 15 && dataIndex_ < chip.EEPROMsize) {
-        for (int b = 0; b < 16; ++b, ++pos) {
-            if (dataIndex_ >= chip.EEPROMsize) break;
-            const int got = rxBuffer_[pos];
-            const int want = ExpectedEeprom(dataIndex_);
-            if (got != want) {
-                Send({1});
-                SetStatus("Verify result...");
-                Timer1Off();
-                SetProgress(0);
-                pendingOutcome_ = LinkOutcome::Mismatch;
-                Message(MsgKind::Error, "EEPROM error at 0x" + MyIntToHex(dataIndex_, 4) + "\r" +
-                                            "\r" + "Good 0x" + MyIntToHex(want, 2) + "\r" +
-                                            "Bad 0x" + MyIntToHex(got, 2));
-                Timer1On();
-                rxBuffer_.clear();
-                linkState_ = LinkState::EndExchange;
-                return;
-            }
-            ++dataIndex_;
-        }
-    }
-    rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<std::ptrdiff_t>(pos));
-    SetProgress(dataIndex_);
-    if (dataIndex_ < chip.EEPROMsize) return;
+    if (CompareReadBack(ReadBackArea::Eeprom, cmd::kEndExchange) != ReadBack::Complete) return;
     rxBuffer_.clear();
     if (chip.ROMsize != 0) {
-        Send({6});
+        Send({cmd::kVoltagesOffOn});
         linkState_ = LinkState::ProgConfig;
         return;
     }
-    Send({5});
+    Send({cmd::kVoltagesOff});
     Timer1Off();
     SetStatus("Programming result...");
     SetProgress(0);
-    if (!options_.QuickMode) Message(MsgKind::Information, "Programming complete.");
+    if (!Switches().QuickMode) Message(MsgKind::Information, "Programming complete.");
     SetStatus("Ready");
     Timer1On();
     linkState_ = LinkState::EndExchange;
@@ -210,7 +187,7 @@ void LinkEngine::OnProgConfig() {
     if (!Expect("V")) return;
     std::string id = Code().IdText;
     if (id.size() == 4) id += "FFFF";
-    std::vector<std::uint8_t> bytes{9, '0', '0'};
+    std::vector<std::uint8_t> bytes{cmd::kProgramIdConfig, '0', '0'};
     for (std::size_t i = 0; i < 8; ++i) {
         const int digit = i < id.size() ? HexToDec(id[i]) : 0x0F;
         bytes.push_back(static_cast<std::uint8_t>(digit < 0 ? 0x0F : digit));
@@ -219,7 +196,7 @@ void LinkEngine::OnProgConfig() {
         AppendWordLowFirst(bytes, fuse);
     Send(bytes);
     rxBuffer_.clear();
-    if (Is16Bit()) {
+    if (Chip().Is16Bit()) {
         SetStatus("Programming ID...");
         linkState_ = LinkState::Prog16IdOff;
     } else {
@@ -230,28 +207,28 @@ void LinkEngine::OnProgConfig() {
 
 void LinkEngine::OnProgConfigOff() {
     rxBuffer_.clear();
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::ProgConfigOn;
 }
 
 void LinkEngine::OnProgConfigOn() {
     if (rxBuffer_.size() != 1) return;
     rxBuffer_.clear();
-    Send({4});
+    Send({cmd::kVoltagesOn});
     linkState_ = LinkState::ProgConfigRead;
 }
 
 void LinkEngine::OnProgConfigRead() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
-    Send({13});
+    Send({cmd::kReadConfiguration});
     linkState_ = LinkState::ProgConfigBlock;
 }
 
 void LinkEngine::OnProgConfigBlock() {
     if (!KeepConfigBlock()) return;
     rxBuffer_.clear();
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::ProgConfigCheck;
 }
 
@@ -263,7 +240,7 @@ void LinkEngine::OnProgConfigCheck() {
     Timer1Off();
     SetProgress(0);
     if (IdCheckFails()) return;
-    if (FuseCheck12And14() && !screen_.AutoProgramChecked && !options_.QuickMode)
+    if (FuseCheck12And14() && !screen_.AutoProgramChecked && !Switches().QuickMode)
         Message(MsgKind::Information, "Programming complete.");
     Timer1On();
 }
@@ -272,28 +249,28 @@ void LinkEngine::OnProgConfigCheck() {
 
 void LinkEngine::OnProg16IdOff() {
     rxBuffer_.clear();
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::Prog16IdOn;
 }
 
 void LinkEngine::OnProg16IdOn() {
     if (!Expect("v")) return;
     rxBuffer_.clear();
-    Send({4});
+    Send({cmd::kVoltagesOn});
     linkState_ = LinkState::Prog16IdRead;
 }
 
 void LinkEngine::OnProg16IdRead() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
-    Send({13});
+    Send({cmd::kReadConfiguration});
     linkState_ = LinkState::Prog16IdBlock;
 }
 
 void LinkEngine::OnProg16IdBlock() {
     if (!KeepConfigBlock()) return;
     rxBuffer_.clear();
-    Send({2, 'V'});
+    Send({cmd::kEcho, 'V'});
     linkState_ = LinkState::VerifyRomStart;
     fusePassPending_ = true;
     SetProgressMax(Chip().ROMsize);
@@ -302,21 +279,21 @@ void LinkEngine::OnProg16IdBlock() {
 void LinkEngine::OnProg16FuseOff() {
     if (!Expect("Y")) return;
     rxBuffer_.clear();
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::Prog16FuseOn;
 }
 
 void LinkEngine::OnProg16FuseOn() {
     if (!Expect("v")) return;
     rxBuffer_.clear();
-    Send({4});
+    Send({cmd::kVoltagesOn});
     linkState_ = LinkState::Prog16FuseRead;
 }
 
 void LinkEngine::OnProg16FuseRead() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
-    Send({13});
+    Send({cmd::kReadConfiguration});
     linkState_ = LinkState::Prog16FuseCheck;
 }
 
@@ -324,7 +301,7 @@ void LinkEngine::OnProg16FuseCheck() {
     if (!KeepConfigBlock()) return;
     rxBuffer_.clear();
     Timer1Off();
-    Send({5});
+    Send({cmd::kVoltagesOff});
     linkState_ = LinkState::EndExchange;
     SetProgress(0);
     bool same = true;
@@ -332,7 +309,7 @@ void LinkEngine::OnProg16FuseCheck() {
         same = !FuseMismatch(k, kFuseLabels16[k - 1], configBlock_.Fuse(k));
     if (same && !screen_.AutoProgramChecked) {
         SetStatus("Programming result...");
-        if (!options_.QuickMode) Message(MsgKind::Information, "Programming complete");
+        if (!Switches().QuickMode) Message(MsgKind::Information, "Programming complete");
     }
     Timer1On();
 }

@@ -2,6 +2,7 @@
 // checks of programming.
 
 #include "common/hex_text.h"
+#include "common/protocol_commands.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -19,7 +20,7 @@ void LinkEngine::OnReadRomStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("Reading ROM...");
-    Send({11});
+    Send({cmd::kReadRom});
     linkState_ = LinkState::ReadRom;
 }
 
@@ -39,7 +40,7 @@ void LinkEngine::OnReadRom() {
     SetProgress(dataIndex_);
     if (dataIndex_ < chip.ROMsize) return;
     if (chip.EEPROMsize == 0) {
-        Send({5});
+        Send({cmd::kVoltagesOff});
         linkState_ = LinkState::ReadDone;
     } else {
         SendOffOn();
@@ -54,7 +55,7 @@ void LinkEngine::OnReadEepromStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("Reading EEPROM...");
-    Send({12});
+    Send({cmd::kReadEeprom});
     linkState_ = LinkState::ReadEeprom;
 }
 
@@ -71,7 +72,7 @@ void LinkEngine::OnReadEeprom() {
     rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<std::ptrdiff_t>(pos));
     SetProgress(dataIndex_);
     if (dataIndex_ < chip.EEPROMsize) return;
-    Send({5});
+    Send({cmd::kVoltagesOff});
     if (chip.ROMsize != 0) {
         linkState_ = LinkState::ReadDone;
     } else {
@@ -117,43 +118,55 @@ void LinkEngine::OnReadDone() {
 
 // --- Verify ---
 
-void LinkEngine::OnVerifyRomStart() {
-    if (!Expect("V")) return;
-    rxBuffer_.clear();
-    SetStatus("Verifying ROM...");
-    Send({11});
-    linkState_ = LinkState::VerifyRom;
-}
-
-void LinkEngine::OnVerifyRom() {
-    if (HonourCancel()) return;
-    const ChipRecord& chip = Chip();
+// Whole blocks of 16 bytes (8 ROM words high byte first, or 16 EEPROM bytes) from DataIndex on;
+// the bytes compared leave the buffer. Nothing beyond the chip's size is compared.
+LinkEngine::ReadBack LinkEngine::CompareReadBack(ReadBackArea area, std::uint8_t onMismatch) {
+    const bool rom = area == ReadBackArea::Rom;
+    const int count = rom ? Chip().ROMsize : Chip().EEPROMsize;
+    const int width = rom ? 2 : 1; // bytes per item
     std::size_t pos = 0;
-    while (rxBuffer_.size() - pos > 15 && dataIndex_ < chip.ROMsize) {
-        for (int w = 0; w < 8; ++w, pos += 2) {
-            if (dataIndex_ >= chip.ROMsize) break;
-            const int got = rxBuffer_[pos] << 8 | rxBuffer_[pos + 1];
-            const int want = ExpectedRom(dataIndex_);
+    while (rxBuffer_.size() - pos > 15 && dataIndex_ < count) {
+        for (int i = 0; i < 16 / width; ++i, pos += static_cast<std::size_t>(width)) {
+            if (dataIndex_ >= count) break;
+            const int got = rom ? rxBuffer_[pos] << 8 | rxBuffer_[pos + 1] : rxBuffer_[pos];
+            const int want = rom ? ExpectedRom(dataIndex_) : ExpectedEeprom(dataIndex_);
             if (got != want) {
-                Send({5});
+                Send({onMismatch});
                 SetStatus("Verify result...");
                 Timer1Off();
                 SetProgress(0);
                 pendingOutcome_ = LinkOutcome::Mismatch;
-                Message(MsgKind::Error, "ROM error at 0x" + MyIntToHex(dataIndex_, 4) + "\r" +
-                                            "\r" + "Good 0x" + MyIntToHex(want, 4) + "\r" +
-                                            "Bad 0x" + MyIntToHex(got, 4));
+                // The log names the ROM word; an EEPROM difference is told by its message.
+                if (rom) mismatchAddress_ = dataIndex_;
+                Message(MsgKind::Error, std::string(rom ? "ROM" : "EEPROM") + " error at 0x" +
+                                            MyIntToHex(dataIndex_, 4) + "\r" + "\r" + "Good 0x" +
+                                            MyIntToHex(want, 2 * width) + "\r" + "Bad 0x" +
+                                            MyIntToHex(got, 2 * width));
                 Timer1On();
                 rxBuffer_.clear();
                 linkState_ = LinkState::EndExchange;
-                return;
+                return ReadBack::Mismatch;
             }
             ++dataIndex_;
         }
     }
     rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<std::ptrdiff_t>(pos));
     SetProgress(dataIndex_);
-    if (dataIndex_ < chip.ROMsize) return;
+    return dataIndex_ < count ? ReadBack::Incomplete : ReadBack::Complete;
+}
+
+void LinkEngine::OnVerifyRomStart() {
+    if (!Expect("V")) return;
+    rxBuffer_.clear();
+    SetStatus("Verifying ROM...");
+    Send({cmd::kReadRom});
+    linkState_ = LinkState::VerifyRom;
+}
+
+void LinkEngine::OnVerifyRom() {
+    if (HonourCancel()) return;
+    const ChipRecord& chip = Chip();
+    if (CompareReadBack(ReadBackArea::Rom, cmd::kVoltagesOff) != ReadBack::Complete) return;
     SetProgress(0);
     if (chip.EEPROMsize != 0) {
         SendOffOn();
@@ -161,7 +174,7 @@ void LinkEngine::OnVerifyRom() {
         dataIndex_ = 0;
         SetProgressMax(chip.EEPROMsize);
     } else {
-        Send({5});
+        Send({cmd::kVoltagesOff});
         linkState_ = LinkState::VerifyConfig;
     }
     rxBuffer_.clear();
@@ -171,47 +184,21 @@ void LinkEngine::OnVerifyEepromStart() {
     if (!Expect("V")) return;
     rxBuffer_.clear();
     SetStatus("Verifying EEPROM...");
-    Send({12});
+    Send({cmd::kReadEeprom});
     linkState_ = LinkState::VerifyEeprom;
 }
 
 void LinkEngine::OnVerifyEeprom() {
     if (HonourCancel()) return;
-    const ChipRecord& chip = Chip();
-    std::size_t pos = 0;
-    while (rxBuffer_.size() - pos > 15 && dataIndex_ < chip.EEPROMsize) {
-        for (int b = 0; b < 16; ++b, ++pos) {
-            if (dataIndex_ >= chip.EEPROMsize) break;
-            const int got = rxBuffer_[pos];
-            const int want = ExpectedEeprom(dataIndex_);
-            if (got != want) {
-                Send({5});
-                SetStatus("Verify result...");
-                Timer1Off();
-                SetProgress(0);
-                pendingOutcome_ = LinkOutcome::Mismatch;
-                Message(MsgKind::Error, "EEPROM error at 0x" + MyIntToHex(dataIndex_, 4) + "\r" +
-                                            "\r" + "Good 0x" + MyIntToHex(want, 2) + "\r" +
-                                            "Bad 0x" + MyIntToHex(got, 2));
-                Timer1On();
-                rxBuffer_.clear();
-                linkState_ = LinkState::EndExchange;
-                return;
-            }
-            ++dataIndex_;
-        }
-    }
-    rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + static_cast<std::ptrdiff_t>(pos));
-    SetProgress(dataIndex_);
-    if (dataIndex_ < chip.EEPROMsize) return;
+    if (CompareReadBack(ReadBackArea::Eeprom, cmd::kVoltagesOff) != ReadBack::Complete) return;
     if (configAfterVerify_) {
-        Send({6});
+        Send({cmd::kVoltagesOffOn});
         linkState_ = LinkState::ProgConfig;
     } else {
         if (fusePassPending_)
-            Send({2, 'v'});
+            Send({cmd::kEcho, 'v'});
         else
-            Send({5});
+            Send({cmd::kVoltagesOff});
         linkState_ = LinkState::VerifyConfig;
     }
     rxBuffer_.clear();
@@ -230,7 +217,7 @@ bool LinkEngine::IdCheckFails() {
         if (HexToDec(id[k - 1]) != chipDigit) differs = true;
     }
     if (!differs) return false;
-    Send({5});
+    Send({cmd::kVoltagesOff});
     Timer1Off();
     SetProgress(0);
     pendingOutcome_ = LinkOutcome::Mismatch;
@@ -271,7 +258,7 @@ void LinkEngine::OnVerifyConfig() {
     SetProgress(0);
     if ((chip.WordMask != 0xFFF || chip.Is16F54or57) && IdCheckFails()) return;
     if (fusePassPending_) {
-        std::vector<std::uint8_t> bytes{17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        std::vector<std::uint8_t> bytes{cmd::kProgramFuses16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         for (int k = 0; k < kMaxFuseWords; ++k) {
             const int fuse = Code().Fuse[static_cast<std::size_t>(k)];
             bytes.push_back(static_cast<std::uint8_t>(fuse & 0xFF));
@@ -284,7 +271,7 @@ void LinkEngine::OnVerifyConfig() {
         return;
     }
     bool same = true;
-    if (chip.WordMask == 0xFFFF) {
+    if (chip.Is16Bit()) {
         for (int k = 1; k <= kMaxFuseWords && same; ++k)
             same = !FuseMismatch(k, kFuseLabels16[k - 1], configBlock_.Fuse(k));
     } else {

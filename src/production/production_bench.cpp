@@ -12,6 +12,7 @@ ProductionBench::ProductionBench(BenchFiles files) : files_(std::move(files)) {
 
 std::optional<std::string> ProductionBench::PrepareProgramming(CodeMemory& memory,
                                                                const ChipRecord& chip) {
+    numbered_ = false;
     if (!counter_) return std::nullopt;
     auto scheme = counter_->Read();
     if (auto* error = std::get_if<std::string>(&scheme)) return *error;
@@ -20,6 +21,7 @@ std::optional<std::string> ProductionBench::PrepareProgramming(CodeMemory& memor
     auto reserved = counter_->Reserve();
     if (auto* error = std::get_if<std::string>(&reserved)) return *error;
     current_ = std::get<std::uint64_t>(reserved);
+    numbered_ = true;
     // Re-read: the reservation may have followed another process's edit of the scheme.
     auto now = counter_->Read();
     if (auto* error = std::get_if<std::string>(&now)) return *error;
@@ -36,9 +38,16 @@ std::optional<std::uint64_t> ProductionBench::NextSerial() const {
 std::optional<std::string> ProductionBench::Record(const ChipCommandFacts& facts) {
     const std::string chipName = facts.Chip ? facts.Chip->Name : std::string();
     const std::string time = LogTimeNow();
-    // The number belongs to the chip just programmed, and to the verify of that chip.
-    const bool serialed = facts.Operation == "program" || facts.Operation == "verify";
-    const std::optional<std::uint64_t> serial = serialed ? current_ : std::nullopt;
+    // The number belongs to the Program that reserved it (a Program refused before its image was
+    // ready got none), and to the verify of the chip last programmed.
+    std::optional<std::uint64_t> serial;
+    if (facts.Operation == "program") {
+        if (numbered_) serial = current_;
+        numbered_ = false;
+    } else if (facts.Operation == "verify") {
+        serial = current_;
+    }
+    recorded_ = serial;
     if (vault_ && (facts.Oscal || facts.BandGap) && facts.Chip) {
         VaultEntry entry;
         entry.Time = time;

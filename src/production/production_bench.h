@@ -52,6 +52,8 @@ class ProductionBench {
 
     // The number of the chip being programmed or last programmed.
     std::optional<std::uint64_t> CurrentSerial() const { return current_; }
+    // The number the command recorded last was logged with; nullopt when it had none.
+    std::optional<std::uint64_t> RecordedSerial() const { return recorded_; }
     // The number the next chip will get, for the status row; nullopt without serial numbers.
     std::optional<std::uint64_t> NextSerial() const;
 
@@ -64,6 +66,8 @@ class ProductionBench {
     std::optional<SerialCounter> counter_;
     std::optional<CalibrationVault> vault_;
     std::optional<std::uint64_t> current_;
+    bool numbered_ = false; // the Program being recorded got current_
+    std::optional<std::uint64_t> recorded_;
 };
 
 } // namespace bw

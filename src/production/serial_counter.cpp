@@ -85,4 +85,15 @@ std::variant<std::uint64_t, std::string> SerialCounter::Reserve() {
     return number;
 }
 
+std::optional<std::string> SerialCounter::Store(const SerialScheme& scheme) {
+    const CounterLock lock(path_);
+    if (lock.Error() != 0)
+        return "cannot lock the serial-number file " + path_ + ": " + std::strerror(lock.Error());
+    std::string error;
+    if (!WriteFileAtomic(path_, FormatSerialScheme(scheme), &error))
+        return "cannot write the serial-number file " + path_ + ": " + error;
+    SyncDirectoryOf(path_);
+    return std::nullopt;
+}
+
 } // namespace bw

@@ -6,6 +6,7 @@
 // A chip that fails keeps its number; the number is never given again.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,6 +26,10 @@ class SerialCounter {
     // Takes the next number and stores next + step, durably, before returning it. An error text
     // when the file cannot be read, locked or written (nothing is reserved then).
     std::variant<std::uint64_t, std::string> Reserve();
+
+    // Replaces the scheme (and the next number) under the same lock, durably; an error text when
+    // it cannot be written (the file then stays as it was).
+    std::optional<std::string> Store(const SerialScheme& scheme);
 
   private:
     std::string path_;

@@ -1,6 +1,9 @@
 #include "runtime/runtime_session.h"
 
+#include "app/command_outcome.h"
+#include "calib/oscal_word.h"
 #include "common/text_file.h"
+#include "link/programmer_model.h"
 #include "runtime/standin_transport.h"
 #include "serial/port_map.h"
 #include "serial/transport_factory.h"
@@ -8,11 +11,12 @@
 namespace bw {
 
 RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
-    : frontEnd_(frontEnd), scheduler_(timers_, gate_), serial_(&frontEnd.prompter), port_(serial_) {
+    : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), scheduler_(timers_, gate_),
+      serial_(&frontEnd.prompter), port_(serial_) {
     serial_.SetTransportFactory([this](int port) { return MakeTransport(port); });
     model_ =
         std::make_unique<ProjModel>(std::move(paths), frontEnd_.prompter, frontEnd_.fileDialogs,
-                                    frontEnd_.linkDialogs, port_, scheduler_, frontEnd_.view);
+                                    frontEnd_.linkDialogs, port_, scheduler_, viewTap_);
     gate_.SetReceiver([this](const std::uint8_t* data, std::size_t size) {
         model_->Link().Serial1RxData(data, size);
     });
@@ -113,6 +117,102 @@ void RuntimeSession::PlaceSelectedChip() {
 
 void RuntimeSession::Close() {
     port_.close();
+}
+
+// ---- the production bench ----
+
+void RuntimeSession::SetBench(std::optional<BenchFiles> files) {
+    bench_.reset();
+    benchError_.reset();
+    if (files) bench_.emplace(std::move(*files));
+    InstallProgrammingHook();
+}
+
+void RuntimeSession::SetCalibrationRestore(std::optional<VaultEntry> entry) {
+    restore_ = std::move(entry);
+    InstallProgrammingHook();
+}
+
+void RuntimeSession::InstallProgrammingHook() {
+    // Without a bench or a value to restore the model programs exactly what it loaded.
+    if (!bench_ && !restore_) return model_->SetBeforeProgramming({});
+    model_->SetBeforeProgramming(
+        [this](CodeMemory& image, const ChipRecord& chip) { return PrepareImage(image, chip); });
+}
+
+std::optional<std::string> RuntimeSession::PrepareImage(CodeMemory& image, const ChipRecord& chip) {
+    if (restore_)
+        if (auto error = RestoreCalibration(image, chip, *restore_))
+            return "Calibration entry " + std::to_string(restore_->Number) +
+                   " cannot be restored: " + *error;
+    if (bench_) return bench_->PrepareProgramming(image, chip);
+    return std::nullopt;
+}
+
+void RuntimeSession::ViewTap::Started(LinkOperation op) {
+    session_.started_ = std::chrono::steady_clock::now();
+    session_.startedOp_ = op;
+    inner_.Started(op);
+}
+
+void RuntimeSession::ViewTap::Finished(LinkOperation op, LinkOutcome outcome) {
+    session_.RecordCommand(op, outcome);
+    inner_.Finished(op, outcome);
+}
+
+void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
+    const bool ran = startedOp_ == op;
+    startedOp_.reset();
+    if (!bench_) return;
+    switch (op) {
+    case LinkOperation::Reset:
+    case LinkOperation::Protocol:
+        return; // board commands, not chip commands
+    case LinkOperation::Program:
+    case LinkOperation::Read:
+    case LinkOperation::Verify:
+    case LinkOperation::Blank:
+    case LinkOperation::Erase:
+    case LinkOperation::ChipInfo:
+    case LinkOperation::CalibrationRead:
+    case LinkOperation::DebugRead:
+    case LinkOperation::DebugWrite:
+        break;
+    }
+    const LinkEngine& link = model_->Link();
+    ChipCommandFacts facts;
+    facts.Operation = LinkOperationName(op);
+    facts.Outcome = LinkOutcomeName(outcome);
+    facts.Exit = ExitStatusFor(outcome);
+    facts.Model = link.ProgrammerModel();
+    facts.Board = ModelInfo(facts.Model).Name;
+    facts.Port = PortName();
+    facts.Chip = model_->Chips().IsChipSelected() ? &model_->Chips().Chip() : nullptr;
+    facts.Files = model_->Files().FileList();
+    if (facts.Files.empty()) facts.Files = loadedFiles_;
+    const bool imaged = op == LinkOperation::Program || op == LinkOperation::Verify ||
+                        (op == LinkOperation::Read && outcome == LinkOutcome::Success);
+    if (imaged) facts.Image = &model_->Memory();
+    if (ran) {
+        facts.MismatchAddress = link.MismatchAddress();
+        facts.Duration = std::chrono::steady_clock::now() - started_;
+        // The chip's values as this command found them, before it wrote anything: those are
+        // the ones worth keeping.
+        const auto& config = link.FirstConfigInCommand();
+        if (config && facts.Chip) {
+            if (facts.Chip->CALword) facts.Oscal = ExpectedOscalForm(*facts.Chip) | config->Oscal();
+            if (facts.Chip->BandGap) facts.BandGap = BandGapBits(config->Fuse(1));
+        }
+    }
+    benchError_ = bench_->Record(facts);
+    if (!benchError_) return;
+    ShowMessage(frontEnd_.prompter, MsgKind::Error,
+                "The production record could not be written:\r\r" + *benchError_ +
+                    "\r\rAuto program stops.");
+    // After the handler that is running: the loop is switched off as its menu item does.
+    gate_.Enter([this] {
+        if (model_->Link().Screen().AutoProgramChecked) model_->Link().AutoProgramClick();
+    });
 }
 
 } // namespace bw

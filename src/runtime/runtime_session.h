@@ -16,6 +16,8 @@
 #include "boardsim/board.h"
 #include "common/prompter.h"
 #include "link/link_io.h"
+#include "production/calibration_vault.h"
+#include "production/production_bench.h"
 #include "runtime/gated_scheduler.h"
 #include "runtime/handler_gate.h"
 #include "runtime/qt_scheduler.h"
@@ -73,7 +75,45 @@ class RuntimeSession {
     // The stand-in keeps its chip (in a file beside the settings, one per chip), the port closes.
     void Close();
 
+    // ---- the production bench (off unless a front end turns it on) ----
+    // Serial numbers go into each image before it is programmed, every chip command is logged
+    // and the calibration values read are kept, each as its file in `files` is named. nullopt
+    // turns the bench off.
+    void SetBench(std::optional<BenchFiles> files);
+    ProductionBench* Bench() { return bench_ ? &*bench_ : nullptr; }
+    const ProductionBench* Bench() const { return bench_ ? &*bench_ : nullptr; }
+    // A vault entry put back into every image programmed (checked against the chip each time:
+    // a value of the wrong form or for another chip stops the run). nullopt: none.
+    void SetCalibrationRestore(std::optional<VaultEntry> entry);
+    // The files a front end loaded by name (ProjModel::LoadFiles keeps no file list): the log
+    // names these while the model's own file list is empty.
+    void NameLoadedFiles(std::vector<std::string> files) { loadedFiles_ = std::move(files); }
+    // Why the last chip command could not be logged or its values kept, until the next one is
+    // recorded; auto program was switched off on it.
+    const std::optional<std::string>& BenchError() const { return benchError_; }
+
   private:
+    // Passes the link's notifications on to the front end's view, recording each chip command
+    // on the bench before the front end hears that it finished.
+    class ViewTap : public LinkView {
+      public:
+        ViewTap(RuntimeSession& session, LinkView& inner) : session_(session), inner_(inner) {}
+        void StatusChanged(const std::string& text) override { inner_.StatusChanged(text); }
+        void ProgressChanged(const ProgressBar& bar) override { inner_.ProgressChanged(bar); }
+        void ScreenChanged() override { inner_.ScreenChanged(); }
+        void Started(LinkOperation op) override;
+        void Finished(LinkOperation op, LinkOutcome outcome) override;
+        void ProgramPressedItself() override { inner_.ProgramPressedItself(); }
+
+      private:
+        RuntimeSession& session_;
+        LinkView& inner_;
+    };
+
+    void InstallProgrammingHook();
+    std::optional<std::string> PrepareImage(CodeMemory& image, const ChipRecord& chip);
+    void RecordCommand(LinkOperation op, LinkOutcome outcome);
+
     PortAddress AddressOf(int port) const;
     std::unique_ptr<SerialTransport> MakeTransport(int port);
     std::unique_ptr<SerialTransport> MakeStandIn();
@@ -81,6 +121,7 @@ class RuntimeSession {
     std::string StandInFileFor(const std::string& chip) const;
 
     FrontEnd frontEnd_;
+    ViewTap viewTap_;
     HandlerGate gate_;
     QtScheduler timers_;
     GatedScheduler scheduler_;
@@ -92,6 +133,13 @@ class RuntimeSession {
     sim::Board* standIn_ = nullptr;            // the stand-in of the open port
     std::string standInChip_;                  // the chip in its socket; empty: none selected
     sim::FaultPlan standInFaults_;
+
+    std::optional<ProductionBench> bench_;
+    std::optional<VaultEntry> restore_;
+    std::vector<std::string> loadedFiles_;
+    std::optional<std::string> benchError_;
+    std::chrono::steady_clock::time_point started_{};
+    std::optional<LinkOperation> startedOp_;
 };
 
 } // namespace bw

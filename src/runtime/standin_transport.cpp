@@ -110,8 +110,7 @@ void StandInTransport::arrive() {
     scheduleArrival();
 }
 
-int StandInTransport::write(const std::uint8_t* data, std::size_t size,
-                            std::uint32_t /*timeoutMs*/) {
+int StandInTransport::write(const std::uint8_t* data, std::size_t size) {
     if (!open_) return EBADF;
     board_.hostBytes(data, size);
     updateSocketPolling();

@@ -27,7 +27,7 @@ class StandInTransport : public SerialTransport {
 
     int open(const LineSettings& settings) override;
     void close() override;
-    int write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) override;
+    int write(const std::uint8_t* data, std::size_t size) override;
     int read(std::uint8_t* data, std::size_t max, std::size_t* got) override;
     int setLine(ModemLine line, bool on) override;
     int purge(bool rx, bool tx) override;

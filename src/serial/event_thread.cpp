@@ -22,9 +22,9 @@ bool EventThread::start(SerialTransport& transport, int* error) {
     stop();
     *error = 0;
     const int fd = transport.eventFd();
-    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (epollFd_ < 0 || wakeFd_ < 0) {
+    epollFd_.reset(epoll_create1(EPOLL_CLOEXEC));
+    wakeFd_.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!epollFd_.valid() || !wakeFd_.valid()) {
         *error = errno;
         stop();
         return false;
@@ -36,16 +36,16 @@ bool EventThread::start(SerialTransport& transport, int* error) {
     pe.data.fd = fd;
     epoll_event we{};
     we.events = EPOLLIN;
-    we.data.fd = wakeFd_;
-    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &pe) != 0 ||
-        epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &we) != 0) {
+    we.data.fd = wakeFd_.get();
+    if (epoll_ctl(epollFd_.get(), EPOLL_CTL_ADD, fd, &pe) != 0 ||
+        epoll_ctl(epollFd_.get(), EPOLL_CTL_ADD, wakeFd_.get(), &we) != 0) {
         *error = errno;
         stop();
         return false;
     }
     shared_ = std::make_shared<Shared>();
     transport_ = &transport;
-    const int wake = wakeFd_;
+    const int wake = wakeFd_.get();
     transport.setWaker([wake] {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(wake, &one, sizeof one);
@@ -62,15 +62,14 @@ void EventThread::stop() {
         }
         shared_->cv.notify_all();
         const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+        [[maybe_unused]] const ssize_t n = ::write(wakeFd_.get(), &one, sizeof one);
         thread_.join();
     }
     if (transport_ != nullptr) transport_->setWaker(nullptr);
     transport_ = nullptr;
     shared_.reset();
-    if (epollFd_ >= 0) ::close(epollFd_);
-    if (wakeFd_ >= 0) ::close(wakeFd_);
-    epollFd_ = wakeFd_ = -1;
+    epollFd_.reset();
+    wakeFd_.reset();
 }
 
 void EventThread::run(SerialTransport* transport, std::shared_ptr<Shared> shared) {
@@ -80,14 +79,14 @@ void EventThread::run(SerialTransport* transport, std::shared_ptr<Shared> shared
     for (;;) {
         epoll_event events[2];
         const int n =
-            epoll_wait(epollFd_, events, 2, watching ? transport->serviceTimeoutMs() : -1);
+            epoll_wait(epollFd_.get(), events, 2, watching ? transport->serviceTimeoutMs() : -1);
         if (n < 0 && errno != EINTR) return;
         std::uint32_t readiness = 0;
         for (int i = 0; i < n; ++i) {
-            if (events[i].data.fd == wakeFd_) {
+            if (events[i].data.fd == wakeFd_.get()) {
                 // stop(), or a write that wants the time-out looked at again.
                 std::uint64_t count = 0;
-                [[maybe_unused]] const ssize_t r = ::read(wakeFd_, &count, sizeof count);
+                [[maybe_unused]] const ssize_t r = ::read(wakeFd_.get(), &count, sizeof count);
             }
             if (events[i].data.fd == portFd) readiness |= events[i].events;
         }
@@ -100,7 +99,7 @@ void EventThread::run(SerialTransport* transport, std::shared_ptr<Shared> shared
         const PortEvents ev = transport->service(readiness);
         if (ev.error != 0) {
             // The device or the connection is gone: report it once, then wait only for stop().
-            epoll_ctl(epollFd_, EPOLL_CTL_DEL, portFd, nullptr);
+            epoll_ctl(epollFd_.get(), EPOLL_CTL_DEL, portFd, nullptr);
             watching = false;
         }
         if (ev.any()) handOver(ev, shared, ++seq);

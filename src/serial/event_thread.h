@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/unique_fd.h"
 #include "serial/serial_types.h"
 
 class QObject;
@@ -51,8 +52,8 @@ class EventThread {
     std::function<void(const PortEvents&)> deliver_;
     std::shared_ptr<Shared> shared_;
     SerialTransport* transport_ = nullptr;
-    int epollFd_ = -1;
-    int wakeFd_ = -1;
+    UniqueFd epollFd_;
+    UniqueFd wakeFd_;
     std::thread thread_;
 };
 

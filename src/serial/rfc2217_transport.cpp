@@ -178,6 +178,13 @@ int Rfc2217Transport::handshake() {
 
 void Rfc2217Transport::close() {
     if (fd_ < 0) return;
+    {
+        // What still waits (the lines lowered on closing) goes out first, within the close wait.
+        std::lock_guard<std::mutex> lock(mutex_);
+        const Bytes rest = std::move(outWire_);
+        outWire_.clear();
+        sendLocked(rest, kCloseWaitMs);
+    }
     // Let the server finish the session before we return: a server that serves one client at a
     // time (ser2net) would otherwise turn away the next opening while it still tears this down.
     if (shutdown(fd_, SHUT_WR) == 0) {
@@ -194,6 +201,7 @@ void Rfc2217Transport::close() {
     fd_ = -1;
     std::lock_guard<std::mutex> lock(mutex_);
     rxQueue_.clear();
+    outWire_.clear();
     decoder_.reset();
     policy_ = OptionPolicy({kOptBinary, kOptSga, kOptComPort}, {kOptBinary, kOptSga});
     comPortRefused_ = false;
@@ -223,15 +231,53 @@ int Rfc2217Transport::sendLocked(const Bytes& bytes, std::uint32_t timeoutMs) {
     return 0;
 }
 
-int Rfc2217Transport::sendCommand(const Bytes& bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sendLocked(bytes, timeoutMs_);
+int Rfc2217Transport::queueLocked(const Bytes& bytes) {
+    if (fd_ < 0) return EBADF;
+    outWire_.insert(outWire_.end(), bytes.begin(), bytes.end());
+    return flushLocked();
 }
 
-int Rfc2217Transport::write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) {
+int Rfc2217Transport::flushLocked() {
+    if (fd_ < 0) return EBADF;
+    std::size_t done = 0;
+    int err = 0;
+    while (done < outWire_.size()) {
+        const ssize_t n = ::send(fd_, outWire_.data() + done, outWire_.size() - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) err = errno;
+        break; // EAGAIN: the rest waits until the socket has room
+    }
+    if (err != 0) {
+        outWire_.clear();
+        return err;
+    }
+    outWire_.erase(outWire_.begin(), outWire_.begin() + static_cast<std::ptrdiff_t>(done));
+    return 0;
+}
+
+int Rfc2217Transport::sendCommand(const Bytes& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queueLocked(bytes);
+}
+
+int Rfc2217Transport::write(const std::uint8_t* data, std::size_t size) {
     const Bytes wire = Escape(data, size);
     std::lock_guard<std::mutex> lock(mutex_);
-    return sendLocked(wire, timeoutMs);
+    return queueLocked(wire);
+}
+
+int Rfc2217Transport::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return flushLocked();
+}
+
+std::size_t Rfc2217Transport::queued() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outWire_.size();
 }
 
 int Rfc2217Transport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
@@ -261,6 +307,8 @@ int Rfc2217Transport::purge(bool rx, bool tx) {
         std::lock_guard<std::mutex> lock(mutex_);
         rxQueue_.clear();
     }
+    // What waits here stays: it may end in the middle of a telnet sequence, and the server must
+    // see every sequence whole.
     return sendCommand(PurgeData(rx && tx ? ComPurge::Both
                                  : rx     ? ComPurge::Receive
                                           : ComPurge::Transmit));
@@ -275,7 +323,10 @@ int Rfc2217Transport::rxWaiting(int* count) {
 int Rfc2217Transport::txWaiting(int* count) {
     *count = 0;
     if (fd_ < 0) return EBADF;
-    return ioctl(fd_, TIOCOUTQ, count) == 0 ? 0 : errno;
+    if (ioctl(fd_, TIOCOUTQ, count) != 0) return errno;
+    std::lock_guard<std::mutex> lock(mutex_);
+    *count += static_cast<int>(outWire_.size());
+    return 0;
 }
 
 PortEvents Rfc2217Transport::service(std::uint32_t /*readiness*/) {
@@ -364,8 +415,7 @@ PortEvents Rfc2217Transport::receiveLocked() {
         }
     }
     if (!replies.empty()) {
-        if (const int err = sendLocked(replies, timeoutMs_); err != 0 && ev.error == 0)
-            ev.error = err;
+        if (const int err = queueLocked(replies); err != 0 && ev.error == 0) ev.error = err;
     }
     return ev;
 }

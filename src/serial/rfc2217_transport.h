@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "serial/telnet_codec.h"
 #include "serial/transport.h"
+#include "telnet/telnet_codec.h"
 
 namespace bw {
 
@@ -19,7 +19,10 @@ class Rfc2217Transport : public SerialTransport {
 
     int open(const LineSettings& settings) override;
     void close() override;
-    int write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) override;
+    int write(const std::uint8_t* data, std::size_t size) override;
+    int flush() override;
+    std::size_t queued() override;
+    int writeFd() const override { return fd_; }
     int read(std::uint8_t* data, std::size_t max, std::size_t* got) override;
     int setLine(ModemLine line, bool on) override;
     int purge(bool rx, bool tx) override;
@@ -46,8 +49,12 @@ class Rfc2217Transport : public SerialTransport {
 
   private:
     int handshake();
-    // With mutex_ held: sends every byte (waiting up to timeoutMs for room).
+    // With mutex_ held: sends every byte (waiting up to timeoutMs for room); for the handshake
+    // and the end of the session only.
     int sendLocked(const telnet::Bytes& bytes, std::uint32_t timeoutMs);
+    // With mutex_ held: queues the bytes behind what waits and sends what the socket takes.
+    int queueLocked(const telnet::Bytes& bytes);
+    int flushLocked();
     int sendCommand(const telnet::Bytes& bytes);
     // With mutex_ held: reads what the socket holds and handles it; data joins the receive queue
     // and is marked unreported.
@@ -62,6 +69,9 @@ class Rfc2217Transport : public SerialTransport {
     // Shared with the event thread.
     std::mutex mutex_;
     std::deque<std::uint8_t> rxQueue_;
+    // Everything to the server, data and commands in their order, that the socket had no room
+    // for yet.
+    telnet::Bytes outWire_;
     telnet::Decoder decoder_;
     telnet::OptionPolicy policy_;
     bool comPortRefused_ = false;

@@ -2,6 +2,8 @@
 // One way of reaching a serial line: a local tty, RFC 2217 over TCP, or the stand-in board.
 // TSerial calls every operation on its own (event-loop) thread, except eventFd(), service() and
 // serviceTimeoutMs(), which its event thread calls; an implementation guards what those share.
+// Writes never wait: what the line cannot take yet stays queued in the transport, and TSerial
+// hands it on when writeFd() turns writable.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +21,16 @@ class SerialTransport {
     virtual int open(const LineSettings& settings) = 0;
     virtual void close() = 0;
 
-    // Hands all bytes to the line: returns when the OS (or the peer connection) has taken them,
-    // or after timeoutMs (ETIMEDOUT). 0 or an errno value.
-    virtual int write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) = 0;
+    // Queues the bytes behind those still waiting and hands the line what it takes now; never
+    // waits. 0 or an errno value.
+    virtual int write(const std::uint8_t* data, std::size_t size) = 0;
+    // Hands the line more of what waits; called when writeFd() turns writable. 0 or errno.
+    virtual int flush() { return 0; }
+    // Bytes queued here that the line has not taken yet.
+    virtual std::size_t queued() { return 0; }
+    // Turns writable when the line can take more of what is queued; -1 for a transport whose
+    // line always takes everything at once.
+    virtual int writeFd() const { return -1; }
     // Never blocks: *got is 0 when nothing is queued. 0 or an errno value.
     virtual int read(std::uint8_t* data, std::size_t max, std::size_t* got) = 0;
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "common/prompter.h"
 #include "serial/port_map.h"
@@ -21,7 +20,10 @@ constexpr int kValidBaudrates[] = {110,   300,   600,   1200,  2400,   4800,   9
 
 TSerial::TSerial(Prompter* prompter, QObject* parent)
     : QObject(parent), prompter_(prompter),
-      eventThread_(this, [this](const PortEvents& events) { Deliver(events); }) {}
+      eventThread_(this, [this](const PortEvents& events) { Deliver(events); }) {
+    txStall_.setSingleShot(true);
+    connect(&txStall_, &QTimer::timeout, this, [this] { OutputStalled(); });
+}
 
 TSerial::~TSerial() {
     SetActive(false);
@@ -125,6 +127,9 @@ void TSerial::Close() {
     active_ = false;
     ++generation_;
     eventThread_.stop();
+    txNotifier_.reset();
+    txStall_.stop();
+    stallReported_ = false;
     if (transport_) {
         transport_->setEventSink(nullptr);
         transport_->close();
@@ -215,6 +220,8 @@ void TSerial::Deliver(const PortEvents& events) {
     if (events.txEmpty && active_ && OnTxEmpty) OnTxEmpty(*this);
     if (events.breakSeen && active_ && OnBreak) OnBreak(*this);
     if (events.ring && active_ && OnRing) OnRing(*this);
+    // Replies the transport queued on its own (telnet negotiation) leave like any other output.
+    WatchOutput();
     if (!events.rxChar || !active_) return;
     switch (rxEventMode_) {
     case rxNormal:
@@ -264,26 +271,12 @@ void TSerial::ReportInternalError(int code) {
     }
 }
 
-void TSerial::WaitForTxRoom(std::size_t needed) {
-    // Other handlers (a received-data event among them) may run meanwhile, and may close the port.
-    while (active_ &&
-           static_cast<long>(settings_.txQueueSize) - TxWaiting() < static_cast<long>(needed)) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
 void TSerial::SendByte(std::uint8_t byte) {
     if (!active_) {
         ReportInternalError(kErrNotActive);
         return;
     }
-    if (waitOnTxFull_) {
-        WaitForTxRoom(1);
-        if (!active_) return;
-    }
-    if (const int err = transport_->write(&byte, 1, settings_.timeoutMs); err != 0)
-        ReportSystemError(err);
+    Write(&byte, 1);
 }
 
 void TSerial::SendString(const std::string& bytes) {
@@ -291,18 +284,56 @@ void TSerial::SendString(const std::string& bytes) {
         ReportInternalError(kErrNotActive);
         return;
     }
-    if (waitOnTxFull_) {
-        if (bytes.size() > static_cast<std::size_t>(settings_.txQueueSize)) {
-            ReportInternalError(kErrStringTooLong);
-            return;
-        }
-        WaitForTxRoom(bytes.size());
-        if (!active_) return;
+    if (waitOnTxFull_ && bytes.size() > static_cast<std::size_t>(settings_.txQueueSize)) {
+        ReportInternalError(kErrStringTooLong);
+        return;
     }
     if (bytes.empty()) return;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (const int err = transport_->write(data, bytes.size(), settings_.timeoutMs); err != 0)
-        ReportSystemError(err);
+    Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+void TSerial::Write(const std::uint8_t* data, std::size_t size) {
+    if (const int err = transport_->write(data, size); err != 0) ReportSystemError(err);
+    WatchOutput();
+}
+
+void TSerial::WatchOutput() {
+    if (!active_ || !transport_) return;
+    if (transport_->queued() == 0) {
+        if (txNotifier_) txNotifier_->setEnabled(false);
+        txStall_.stop();
+        stallReported_ = false;
+        return;
+    }
+    if (!txNotifier_ && transport_->writeFd() >= 0) {
+        txNotifier_ =
+            std::make_unique<QSocketNotifier>(transport_->writeFd(), QSocketNotifier::Write);
+        connect(txNotifier_.get(), &QSocketNotifier::activated, this, [this] { DrainOutput(); });
+    }
+    if (txNotifier_) txNotifier_->setEnabled(true);
+    if (!txStall_.isActive() && !stallReported_)
+        txStall_.start(static_cast<int>(settings_.timeoutMs));
+}
+
+void TSerial::DrainOutput() {
+    if (!active_) return;
+    const std::size_t before = transport_->queued();
+    if (const int err = transport_->flush(); err != 0) ReportSystemError(err);
+    if (!active_) return;                // an error handler closed the port
+    if (transport_->queued() < before) { // the line moves: the time starts again
+        txStall_.stop();
+        stallReported_ = false;
+    }
+    WatchOutput();
+}
+
+void TSerial::OutputStalled() {
+    if (!active_ || transport_->queued() == 0) return;
+    // Drop what waits (where the transport can), so the next command does not queue behind it.
+    stallReported_ = true;
+    if (const int err = transport_->purge(false, true); err != 0) ReportSystemError(err);
+    if (active_) WatchOutput();
+    ReportSystemError(ETIMEDOUT);
 }
 
 int TSerial::ReadByte(std::uint8_t& byte) {
@@ -336,6 +367,7 @@ void TSerial::SetSignal(int line, bool on) {
     // The result is not checked: a device without modem lines simply has none to set.
     if (line == 0) transport_->setLine(ModemLine::Rts, on);
     if (line == 1) transport_->setLine(ModemLine::Dtr, on);
+    WatchOutput(); // a transport that sends the change in-band may have queued it
 }
 
 int TSerial::RxWaiting() {

@@ -2,8 +2,14 @@
 // TSerial: the serial port component the link talks through. It owns one port (a local tty,
 // an RFC 2217 server or the stand-in board, chosen by port number), keeps its settings, and
 // raises the port's events on the thread it lives on, one wake-up at a time.
+//
+// Sending never waits and never runs other handlers: what the line cannot take yet stays queued
+// in order and leaves when the port turns writable. A line that takes nothing for Timeout ms is
+// reported as timed out and what waits is dropped, as a write that timed out would have been.
 
 #include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,7 +118,11 @@ class TSerial : public QObject {
     void PostEvents(const PortEvents& events, std::uint64_t generation);
     void ReportSystemError(int code);
     void ReportInternalError(int code);
-    void WaitForTxRoom(std::size_t needed);
+    void Write(const std::uint8_t* data, std::size_t size);
+    // Watches for room while the transport holds output; stops watching once it holds none.
+    void WatchOutput();
+    void DrainOutput();   // the port turned writable
+    void OutputStalled(); // Timeout ms without the line taking a byte
     std::unique_ptr<SerialTransport> MakeTransport(int port);
 
     Prompter* prompter_;
@@ -140,6 +150,9 @@ class TSerial : public QObject {
     PortEvents pendingEvents_;
     bool eventPosted_ = false;
     std::unique_ptr<SerialTransport> transport_;
+    std::unique_ptr<QSocketNotifier> txNotifier_;
+    QTimer txStall_;
+    bool stallReported_ = false; // told once until the line moves again
     EventThread eventThread_;
 };
 

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/serial.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bw {
 
@@ -42,16 +41,6 @@ speed_t SpeedCode(int baudrate) {
     }
 }
 
-namespace {
-
-long long NowMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-} // namespace
-
 TtyTransport::TtyTransport(std::string path) : path_(std::move(path)) {}
 
 TtyTransport::~TtyTransport() {
@@ -61,16 +50,12 @@ TtyTransport::~TtyTransport() {
 int TtyTransport::open(const LineSettings& settings) {
     close();
     if (path_.empty()) return ENODEV;
-    const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    UniqueFd fd(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) return errno;
     // Not shared: a second program (or a second copy of this one) gets EBUSY.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno == EWOULDBLOCK ? EBUSY : errno;
-        ::close(fd);
-        return err;
-    }
-    ioctl(fd, TIOCEXCL);
-    fd_ = fd;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? EBUSY : errno;
+    ioctl(fd.get(), TIOCEXCL);
+    fd_ = std::move(fd);
     const int err = applySettings(settings);
     if (err != 0) {
         close();
@@ -79,9 +64,9 @@ int TtyTransport::open(const LineSettings& settings) {
     // Ask the driver to hand each byte on at once (USB adapters otherwise batch for up to
     // 16 ms); devices that do not know the request are fine as they are.
     serial_struct ss{};
-    if (ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
+    if (ioctl(fd_.get(), TIOCGSERIAL, &ss) == 0) {
         ss.flags |= ASYNC_LOW_LATENCY;
-        ioctl(fd_, TIOCSSERIAL, &ss);
+        ioctl(fd_.get(), TIOCSSERIAL, &ss);
     }
     return 0;
 }
@@ -148,44 +133,53 @@ void MakeRawTermios(const LineSettings& s, termios& tio) {
 
 int TtyTransport::applySettings(const LineSettings& s) {
     termios tio{};
-    if (tcgetattr(fd_, &tio) != 0) return errno;
+    if (tcgetattr(fd_.get(), &tio) != 0) return errno;
     MakeRawTermios(s, tio);
-    if (tcsetattr(fd_, TCSANOW, &tio) != 0) return errno;
+    if (tcsetattr(fd_.get(), TCSANOW, &tio) != 0) return errno;
     if (SpeedCode(s.baudrate) == 0) {
-        if (const int err = SetCustomBaudrate(fd_, s.baudrate); err != 0) return err;
+        if (const int err = SetCustomBaudrate(fd_.get(), s.baudrate); err != 0) return err;
     }
     baudrate_ = s.baudrate;
     return 0;
 }
 
 void TtyTransport::close() {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     // Drop unsent output first: close() would otherwise wait for it to drain.
-    tcflush(fd_, TCIOFLUSH);
-    ::close(fd_);
-    fd_ = -1;
+    tcflush(fd_.get(), TCIOFLUSH);
+    fd_.reset();
     txPending_ = false;
+    out_.clear();
 }
 
-int TtyTransport::write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) {
-    if (fd_ < 0) return EBADF;
-    const long long deadline = NowMs() + timeoutMs;
+int TtyTransport::write(const std::uint8_t* data, std::size_t size) {
+    if (!fd_.valid()) return EBADF;
+    out_.insert(out_.end(), data, data + size);
+    return flush();
+}
+
+int TtyTransport::flush() {
+    if (!fd_.valid()) return EBADF;
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd_, data + done, size - done);
+    int err = 0;
+    while (done < out_.size()) {
+        const ssize_t n = ::write(fd_.get(), out_.data() + done, out_.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) return errno;
-        // The kernel's queue is full (flow control holds it): wait for room, up to the time-out.
-        const long long left = deadline - NowMs();
-        if (left <= 0) return ETIMEDOUT;
-        pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return errno;
+        // EAGAIN: the kernel's queue is full (flow control holds it); the rest waits for room.
+        if (n < 0 && errno != EAGAIN) err = errno;
+        break;
     }
-    if (wantTxEmpty_) {
+    if (err != 0) {
+        out_.clear(); // the device is gone or broken: what waits would never leave
+        return err;
+    }
+    out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(done));
+    // The emptying is watched for only once the kernel holds every byte.
+    if (done > 0 && out_.empty() && wantTxEmpty_) {
         txPending_ = true;
         if (waker_) waker_();
     }
@@ -194,8 +188,8 @@ int TtyTransport::write(const std::uint8_t* data, std::size_t size, std::uint32_
 
 int TtyTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
     *got = 0;
-    if (fd_ < 0) return EBADF;
-    const ssize_t n = ::read(fd_, data, max);
+    if (!fd_.valid()) return EBADF;
+    const ssize_t n = ::read(fd_.get(), data, max);
     if (n > 0) {
         *got = static_cast<std::size_t>(n);
         return 0;
@@ -205,7 +199,7 @@ int TtyTransport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
 }
 
 int TtyTransport::setLine(ModemLine line, bool on) {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.valid()) return EBADF;
     int bits = 0;
     switch (line) {
     case ModemLine::Rts:
@@ -215,7 +209,7 @@ int TtyTransport::setLine(ModemLine line, bool on) {
         bits = TIOCM_DTR;
         break;
     }
-    if (ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bits) != 0) {
+    if (ioctl(fd_.get(), on ? TIOCMBIS : TIOCMBIC, &bits) != 0) {
         // A pseudo-terminal has no modem lines.
         if (errno == ENOTTY || errno == EINVAL) return 0;
         return errno;
@@ -224,22 +218,25 @@ int TtyTransport::setLine(ModemLine line, bool on) {
 }
 
 int TtyTransport::purge(bool rx, bool tx) {
-    if (fd_ < 0) return EBADF;
+    if (!fd_.valid()) return EBADF;
     const int what = rx && tx ? TCIOFLUSH : rx ? TCIFLUSH : tx ? TCOFLUSH : -1;
     if (what < 0) return 0;
-    return tcflush(fd_, what) == 0 ? 0 : errno;
+    if (tx) out_.clear();
+    return tcflush(fd_.get(), what) == 0 ? 0 : errno;
 }
 
 int TtyTransport::rxWaiting(int* count) {
     *count = 0;
-    if (fd_ < 0) return EBADF;
-    return ioctl(fd_, FIONREAD, count) == 0 ? 0 : errno;
+    if (!fd_.valid()) return EBADF;
+    return ioctl(fd_.get(), FIONREAD, count) == 0 ? 0 : errno;
 }
 
 int TtyTransport::txWaiting(int* count) {
     *count = 0;
-    if (fd_ < 0) return EBADF;
-    return ioctl(fd_, TIOCOUTQ, count) == 0 ? 0 : errno;
+    if (!fd_.valid()) return EBADF;
+    if (ioctl(fd_.get(), TIOCOUTQ, count) != 0) return errno;
+    *count += static_cast<int>(out_.size());
+    return 0;
 }
 
 PortEvents TtyTransport::service(std::uint32_t readiness) {
@@ -248,7 +245,7 @@ PortEvents TtyTransport::service(std::uint32_t readiness) {
     if (readiness & (EPOLLHUP | EPOLLERR)) ev.error = EIO; // device unplugged or peer gone
     if (txPending_) {
         int queued = 0;
-        if (ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued == 0) {
+        if (ioctl(fd_.get(), TIOCOUTQ, &queued) == 0 && queued == 0) {
             txPending_ = false;
             ev.txEmpty = true;
         }
@@ -259,7 +256,7 @@ PortEvents TtyTransport::service(std::uint32_t readiness) {
 int TtyTransport::serviceTimeoutMs() {
     if (!txPending_) return -1;
     int queued = 0;
-    if (ioctl(fd_, TIOCOUTQ, &queued) != 0) return -1;
+    if (ioctl(fd_.get(), TIOCOUTQ, &queued) != 0) return -1;
     // Time for the queued characters to leave at 10 bits each, plus a little.
     return static_cast<int>(queued * 10000LL / (baudrate_ > 0 ? baudrate_ : 9600)) + 1;
 }

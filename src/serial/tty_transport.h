@@ -5,7 +5,9 @@
 #include <functional>
 #include <string>
 #include <termios.h>
+#include <vector>
 
+#include "common/unique_fd.h"
 #include "serial/transport.h"
 
 namespace bw {
@@ -17,7 +19,10 @@ class TtyTransport : public SerialTransport {
 
     int open(const LineSettings& settings) override;
     void close() override;
-    int write(const std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs) override;
+    int write(const std::uint8_t* data, std::size_t size) override;
+    int flush() override;
+    std::size_t queued() override { return out_.size(); }
+    int writeFd() const override { return fd_.get(); }
     int read(std::uint8_t* data, std::size_t max, std::size_t* got) override;
     int setLine(ModemLine line, bool on) override;
     int purge(bool rx, bool tx) override;
@@ -25,7 +30,7 @@ class TtyTransport : public SerialTransport {
     int txWaiting(int* count) override;
     void setWantTxEmpty(bool want) override { wantTxEmpty_ = want; }
 
-    int eventFd() const override { return fd_; }
+    int eventFd() const override { return fd_.get(); }
     PortEvents service(std::uint32_t readiness) override;
     int serviceTimeoutMs() override;
     void setWaker(std::function<void()> waker) override { waker_ = std::move(waker); }
@@ -36,9 +41,11 @@ class TtyTransport : public SerialTransport {
     int applySettings(const LineSettings& s);
 
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     int baudrate_ = 9600;
     bool wantTxEmpty_ = false;
+    // Bytes the kernel's output queue had no room for yet (owner's thread only).
+    std::vector<std::uint8_t> out_;
     // Set after a write while tx-empty events are wanted; the event thread then looks at the
     // output queue once the bytes should have left, instead of polling all the time.
     std::atomic<bool> txPending_{false};

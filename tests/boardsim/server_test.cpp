@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
-#include "serial/telnet_codec.h"
 #include "support/temp_dir.h"
+#include "telnet/telnet_codec.h"
 
 extern char** environ;
 

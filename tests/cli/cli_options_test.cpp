@@ -71,7 +71,8 @@ TEST(CliOptions, EveryOptionOfTheTableIsAccepted) {
     for (const OptionDoc& doc : CliOptionTable()) {
         if (doc.longName == "help" || doc.longName == "version") continue;
         std::string value = "x";
-        if (doc.longName == "model" || doc.longName == "count") value = "1";
+        if (doc.longName == "model" || doc.longName == "count" || doc.longName == "restore-cal")
+            value = "1";
         if (doc.longName == "cal-style") value = "file";
         std::vector<std::string> argv{"--" + std::string(doc.longName)};
         if (!doc.value.empty()) argv.push_back(value);

@@ -74,9 +74,10 @@ class CliRunner {
     }
 
     // The same with stdin and stderr on a pseudo-terminal (stdout still captured apart). When
-    // `interruptAt` is given, Ctrl-C (SIGINT) is sent once the terminal has shown that text.
+    // `interruptAt` is given, Ctrl-C (SIGINT, or `signal`) is sent once the terminal has shown
+    // that text.
     CliResult RunOnTerminal(const std::vector<std::string>& args,
-                            const std::string& interruptAt = {}) const {
+                            const std::string& interruptAt = {}, int signal = SIGINT) const {
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
             ADD_FAILURE() << "no pseudo-terminal";
@@ -103,7 +104,7 @@ class CliRunner {
             shown.append(buf, static_cast<std::size_t>(n));
             if (!interruptAt.empty() && !interrupted &&
                 shown.find(interruptAt) != std::string::npos) {
-                ::kill(pid, SIGINT);
+                ::kill(pid, signal);
                 interrupted = true;
             }
         }

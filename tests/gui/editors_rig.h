@@ -82,8 +82,7 @@ struct EditorsRig {
         windows = std::make_unique<gui::QtEditorWindows>(
             *model, prompter, &parent,
             [this](const std::function<void()>& command) { session->Run(command); });
-        model->Files().SetAutoUpdateFiles(false);
-        model->Link().Options().AutoUpdateFiles = false;
+        model->SetAutoUpdateFiles1(false);
     }
     ~EditorsRig() {
         windows.reset();

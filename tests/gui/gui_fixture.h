@@ -69,6 +69,29 @@ class ScriptedFileDialogs : public FileDialogs {
     int saved = 0;
 };
 
+// The production bench's file dialogs: each answers the next scripted name (nullopt: cancelled).
+class ScriptedProductionFiles : public gui::ProductionFileDialogs {
+  public:
+    std::optional<std::string> ChooseFile(const std::string& title, const std::string&,
+                                          const std::string&) override {
+        titles.push_back(title);
+        return Next();
+    }
+    std::optional<std::string> ExportFile(const std::string& title, const std::string&,
+                                          const std::string&) override {
+        titles.push_back(title);
+        return Next();
+    }
+    std::optional<std::string> Next() {
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<std::optional<std::string>> answers;
+    std::vector<std::string> titles;
+};
+
 class NoLinkDialogs : public LinkDialogs {
   public:
     std::optional<EraseChoice> EraseDialog() override { return EraseChoice::EraseCheck; }
@@ -113,6 +136,8 @@ class GuiRig {
         options.prompter = &prompter;
         options.fileDialogs = &files;
         options.linkDialogs = &linkDialogs;
+        options.productionFiles = &productionFiles;
+        options.settleMs = settleMs;
         app = std::make_unique<gui::DesktopApp>(std::move(options));
         app->Window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&app->Window()));
@@ -139,6 +164,8 @@ class GuiRig {
     ScriptedPrompter prompter;
     ScriptedFileDialogs files;
     NoLinkDialogs linkDialogs;
+    ScriptedProductionFiles productionFiles;
+    int settleMs = 400;
     std::unique_ptr<gui::DesktopApp> app;
 };
 

@@ -111,8 +111,7 @@ class ShellWindowsTest : public QObject {
         Rig rig;
         QVERIFY(rig.Connect("16F84A"));
         ProjModel& model = rig.Model();
-        model.Files().SetAutoUpdateFiles(false);
-        model.Link().Options().AutoUpdateFiles = false;
+        model.SetAutoUpdateFiles1(false);
         ResetCodeMemory(model.Memory(), model.Chips().Chip(), true);
         for (int i = 0; i < 600; ++i)
             model.Memory().ROM[static_cast<std::size_t>(i)] =

@@ -214,6 +214,22 @@ TEST_F(SerialCounterTest, ProcessesReservingAtOnceNeverShareANumber) {
     EXPECT_EQ(*seen.rbegin(), 1000u + 10u * (kChildren * kEach - 1));
 }
 
+TEST_F(SerialCounterTest, AStoredSchemeIsWhatTheNextReservationGoesOnFrom) {
+    SerialScheme scheme;
+    scheme.Area = SerialArea::Rom;
+    scheme.Address = 0x3F0;
+    scheme.Step = 3;
+    scheme.Next = 77;
+    ASSERT_FALSE(SerialCounter(path).Store(scheme));
+    EXPECT_EQ(std::get<std::uint64_t>(SerialCounter(path).Reserve()), 77u);
+    scheme.Next = 80;
+    EXPECT_EQ(std::get<SerialScheme>(SerialCounter(path).Read()), scheme);
+    // A file that cannot be written says so and leaves nothing behind.
+    const auto error = SerialCounter(dir.file("missing/serial.txt")).Store(scheme);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("cannot"), std::string::npos);
+}
+
 TEST_F(SerialCounterTest, AnUnreadableSchemeReservesNothing) {
     ASSERT_TRUE(WriteFileAtomic(path, "next = twelve\n"));
     auto result = SerialCounter(path).Reserve();

@@ -8,9 +8,9 @@
 #include <sys/socket.h>
 
 #include "serial/rfc2217_transport.h"
-#include "serial/telnet_codec.h"
 #include "serial/tserial.h"
 #include "serial_test_support.h"
+#include "telnet/telnet_codec.h"
 
 namespace bw {
 namespace {

@@ -52,10 +52,11 @@ class FakeTransport : public SerialTransport {
         return 0;
     }
     void close() override { log_.calls.push_back("close"); }
-    int write(const std::uint8_t* data, std::size_t size, std::uint32_t) override {
-        log_.written.append(reinterpret_cast<const char*>(data), size);
+    int write(const std::uint8_t* data, std::size_t size) override {
+        (lineTakesNothing ? held : log_.written).append(reinterpret_cast<const char*>(data), size);
         return 0;
     }
+    std::size_t queued() override { return held.size(); }
     int read(std::uint8_t* data, std::size_t max, std::size_t* got) override {
         *got = 0;
         while (*got < max && !rx.empty()) {
@@ -69,8 +70,9 @@ class FakeTransport : public SerialTransport {
                              (on ? "1" : "0"));
         return 0;
     }
-    int purge(bool, bool) override {
+    int purge(bool, bool tx) override {
         log_.calls.push_back("purge");
+        if (tx) held.clear();
         return 0;
     }
     int rxWaiting(int* count) override {
@@ -95,6 +97,8 @@ class FakeTransport : public SerialTransport {
     LineSettings settings;
     std::string rx;
     int txQueued = 0;
+    bool lineTakesNothing = false; // written bytes stay queued here
+    std::string held;
     std::function<void(const PortEvents&)> sink;
 
   private:

@@ -281,5 +281,43 @@ TEST_F(TSerialPty, TxEmptyIsRaisedAfterTheBytesLeft) {
     EXPECT_EQ(empties, 2);
 }
 
+TEST_F(TSerialPty, AFarEndThatDoesNotReadNeitherBlocksTheSenderNorReordersItsBytes) {
+    open();
+    // Far more than the terminal's queue holds, in the largest pieces a send may be.
+    std::string sent;
+    for (int piece = 0; piece < 96; ++piece) {
+        std::string bytes(serial.TxQueueSize(), '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((sent.size() + i) % 251);
+        serial.SendString(bytes);
+        sent += bytes;
+    }
+    EXPECT_GT(serial.TxWaiting(), 0);
+    EXPECT_TRUE(errors.empty());
+    // A receive event is handled while output still waits.
+    std::string got;
+    int events = 0;
+    drainInto(got, events);
+    pty.send("ack");
+    ASSERT_TRUE(test::WaitUntil([&] { return got == "ack"; }));
+    // The far end reads at last: every byte arrives, in order, as the port turns writable.
+    std::string far;
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+            char buf[4096];
+            pollfd p{pty.master(), POLLIN, 0};
+            while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+                const ssize_t n = read(pty.master(), buf, sizeof buf);
+                if (n <= 0) break;
+                far.append(buf, static_cast<std::size_t>(n));
+            }
+            return far.size() >= sent.size();
+        },
+        30000));
+    EXPECT_TRUE(far == sent) << "bytes reordered or lost";
+    EXPECT_EQ(serial.TxWaiting(), 0);
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
 } // namespace bw

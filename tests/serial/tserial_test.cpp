@@ -245,13 +245,35 @@ TEST_F(TSerialFake, SendStringLongerThanTheTxQueueIsRefused) {
     EXPECT_EQ(log.written.size(), 2049u);
 }
 
-TEST_F(TSerialFake, SendWaitsForRoomWhileHandlersRun) {
+TEST_F(TSerialFake, SendingNeverRunsAnotherHandler) {
     open();
-    fake->txQueued = 1024; // full
-    serial.OnRxData = [&](TSerial&) { fake->txQueued = 1000; };
-    fake->arrive("r"); // posted: runs while SendByte waits
+    fake->txQueued = 1024; // the line's queue is full
+    int received = 0;
+    serial.OnRxData = [&](TSerial&) { ++received; };
+    fake->arrive("r"); // posted: must not run in the middle of a send
     serial.SendString(std::string(24, 'a'));
-    EXPECT_EQ(log.written, std::string(24, 'a'));
+    serial.SendByte('b');
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(log.written, std::string(24, 'a') + "b");
+    test::DrainPostedEvents();
+    EXPECT_EQ(received, 1);
+}
+
+TEST_F(TSerialFake, ALineThatTakesNothingForTheTimeoutIsReportedOnceAndItsBytesDropped) {
+    serial.SetTimeout(1);
+    open();
+    fake->lineTakesNothing = true;
+    serial.SendString("stuck");
+    EXPECT_TRUE(errors.empty()); // sending itself never waits and never fails for lack of room
+    ASSERT_TRUE(test::WaitUntil([&] { return !errors.empty(); }));
+    EXPECT_EQ(errors, std::vector<int>{ETIMEDOUT});
+    EXPECT_TRUE(fake->held.empty());
+    // The line takes bytes again: they go out at once and nothing more is reported.
+    fake->lineTakesNothing = false;
+    serial.SendString("free");
+    EXPECT_EQ(log.written, "free");
+    test::DrainPostedEvents();
+    EXPECT_EQ(errors, std::vector<int>{ETIMEDOUT});
 }
 
 TEST_F(TSerialFake, ReadByteNeverBlocksAndLeavesTheByteAloneWhenEmpty) {

@@ -1,4 +1,4 @@
-#include "serial/telnet_codec.h"
+#include "telnet/telnet_codec.h"
 
 #include <algorithm>
 

@@ -1,0 +1,17 @@
+#pragma once
+// The names and exit statuses of chip commands and their outcomes, as the command line prints
+// them and the production log keeps them: one table for both.
+
+#include "link/link_io.h"
+
+namespace bw {
+
+// "program", "read", "verify", "info", ...
+const char* LinkOperationName(LinkOperation op);
+// "success", "refused", "cancelled", "mismatch", "no-answer", "protocol-error".
+const char* LinkOutcomeName(LinkOutcome outcome);
+// The command line's exit status for the outcome: 0 success, 1 protocol error, 3 refused or
+// cancelled, 4 mismatch, 5 no answer.
+int ExitStatusFor(LinkOutcome outcome);
+
+} // namespace bw

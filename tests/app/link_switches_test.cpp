@@ -1,0 +1,205 @@
+// The link acts on the switches of the Options menu as their menu items stand at that moment,
+// however they were last set: a click, the settings file, a chip that needs ICSP, or the Auto
+// Update question of the fuse editor.
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/proj_model.h"
+#include "support/temp_dir.h"
+
+namespace bw {
+namespace {
+
+// The serial port as the link sees it: always opens, keeps what was sent.
+class RecordingPort : public LinkPort {
+  public:
+    bool open(int) override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    void send(const std::uint8_t* data, std::size_t size) override {
+        sent.insert(sent.end(), data, data + size);
+    }
+    void setDtr(bool) override {}
+    void setRts(bool) override {}
+    void purgeReceive() override {}
+    std::vector<std::uint8_t> sent;
+
+  private:
+    bool open_ = false;
+};
+
+// Time stands still: no wait and no watchdog tick ever ends.
+class StoppedClock : public Scheduler {
+  public:
+    TimerId singleShot(int, std::function<void()>) override { return ++next_; }
+    void cancel(TimerId) override {}
+
+  private:
+    TimerId next_ = 0;
+};
+
+// Answers each question from the script, Yes once it runs out; boxes with OK get OK.
+class ScriptedAnswers : public Prompter {
+  public:
+    MsgAnswer ask(MsgKind, const std::string&, MsgButtons buttons) override {
+        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+        if (answers.empty()) return MsgAnswer::Yes;
+        const MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<MsgAnswer> answers;
+};
+
+// Two chips whose power sequence ICSP Mode changes (2 becomes 1); the second is ICSP only.
+std::string ChipRecordText(const std::string& name, bool icspOnly) {
+    return "CHIPNAME=" + name +
+           "\nINCLUDE=Y\nSOCKETIMAGE=18PIN\nERASEMODE=1\nFLASHCHIP=Y\n"
+           "POWERSEQUENCE=VCCVPP2\nPROGRAMDELAY=50\nPROGRAMTRIES=1\nOVERPROGRAM=0\n"
+           "CORETYPE=BIT14_A\nROMSIZE=0400\nEEPROMSIZE=0040\nFUSEBLANK=3FFF\nCPWARN=N\n"
+           "CALWORD=N\nBANDGAP=N\nICSPONLY=" +
+           (icspOnly ? "Y" : "N") +
+           "\nCHIPID=0560\n"
+           "LIST1 FUSE1 \"Oscillator\" \"EXTRC\"=3FFF \"LP\"=3FFC \"XT\"=3FFD \"HS\"=3FFE\n\n";
+}
+
+class NoDialogs : public FileDialogs, public LinkDialogs {
+  public:
+    std::optional<std::string> open(const std::string&, const std::string&) override {
+        return openAnswer;
+    }
+    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
+    std::optional<EraseChoice> EraseDialog() override { return std::nullopt; }
+    std::optional<int> PortDialog(const std::string&) override { return std::nullopt; }
+    bool DebugDialog(std::string&) override { return false; }
+    std::optional<std::string> openAnswer;
+};
+
+class SwitchOwners : public testing::Test {
+  protected:
+    SwitchOwners() {
+        std::ofstream(dir.file("chipinfo.cid"))
+            << ChipRecordText("16F84B", false) << ChipRecordText("16F84C", true);
+        WriteHex(0x2800);
+    }
+
+    // The data file: one ROM word, and fuses that are not the erased ones (no question).
+    void WriteHex(int word) {
+        std::ofstream(dir.file("data.hex"), std::ios::binary | std::ios::trunc)
+            << Record(0x0000, word) << Record(0x400E, 0x3FF1) << ":00000001FF\r\n";
+    }
+    static std::string Record(int address, int word) {
+        const int bytes[] = {2, address >> 8, address & 0xFF, 0, word & 0xFF, word >> 8};
+        int sum = 0;
+        std::string text = ":";
+        char hex[3];
+        for (const int b : bytes) {
+            std::snprintf(hex, sizeof hex, "%02X", b & 0xFF);
+            text += hex;
+            sum += b;
+        }
+        std::snprintf(hex, sizeof hex, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+        return text + hex + "\r\n";
+    }
+
+    // A program with the chip selected and the port open, as after its start.
+    std::unique_ptr<ProjModel> Started(const std::string& chip, bool loadData = false) {
+        auto m = std::make_unique<ProjModel>(ProgramPaths{dir.dir(), dir.dir()}, prompter, dialogs,
+                                             dialogs, port, clock, view);
+        EXPECT_TRUE(m->LoadChipList());
+        EXPECT_GE(m->SelectChipByName(chip), 0);
+        if (loadData) {
+            dialogs.openAnswer = dir.file("data.hex");
+            m->LoadButtClick(); // the file list holds what the open dialog gave
+        }
+        EXPECT_TRUE(m->Link().ActivateSerialPort(1));
+        return m;
+    }
+
+    test::TempDir dir;
+    StoppedClock clock;
+    RecordingPort port;
+    ScriptedAnswers prompter;
+    NoDialogs dialogs;
+    LinkView view;
+};
+
+TEST_F(SwitchOwners, IcspModeIsReadFromItsMenuItemHoweverItWasSet) {
+    struct Case {
+        const char* how;
+        const char* chip;
+        std::function<void(ProjModel&)> set;
+        bool icsp;
+    };
+    const Case cases[] = {
+        {"untouched", "16F84B", [](ProjModel&) {}, false},
+        {"menu click", "16F84B", [](ProjModel& m) { m.ICSPMode1Click(); }, true},
+        {"two menu clicks", "16F84B",
+         [](ProjModel& m) {
+             m.ICSPMode1Click();
+             m.ICSPMode1Click();
+         },
+         false},
+        {"the command line's switch", "16F84B", [](ProjModel& m) { m.SetICSPMode(true); }, true},
+        {"a chip that needs it", "16F84C", [](ProjModel&) {}, true},
+        {"another chip after it", "16F84C",
+         [](ProjModel& m) { m.ChipSelectChange(m.SelectChipByName("16F84B")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto model = Started(c.chip);
+        ProjModel& fresh = *model;
+        c.set(fresh);
+        ASSERT_EQ(fresh.ICSPMode1Checked(), c.icsp);
+        port.sent.clear();
+        fresh.ReadButtClick();
+        ASSERT_GT(port.sent.size(), 9u);
+        EXPECT_EQ(port.sent[9], c.icsp ? 1 : 2);
+    }
+}
+
+TEST_F(SwitchOwners, ProgramReloadsTheFilesOnlyWhileAutoUpdateFilesIsChecked) {
+    struct Case {
+        const char* how;
+        std::function<void(ProjModel&, ScriptedAnswers&)> set;
+        bool reloads;
+    };
+    const Case cases[] = {
+        {"checked by default", [](ProjModel&, ScriptedAnswers&) {}, true},
+        {"menu click", [](ProjModel& m, ScriptedAnswers&) { m.AutoUpdateFiles1Click(); }, false},
+        {"settings file",
+         [](ProjModel& m, ScriptedAnswers&) {
+             Settings s = m.CurrentSettings();
+             s.AutoUpdateFiles1 = false;
+             m.ApplySettings(s);
+         },
+         false},
+        {"the fuse editor's question answered Yes",
+         [](ProjModel& m, ScriptedAnswers& p) {
+             p.answers = {MsgAnswer::Yes};
+             m.FuseButtClick();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompter.answers.clear();
+        WriteHex(0x2800);
+        const auto model = Started("16F84B", true);
+        ProjModel& fresh = *model;
+        ASSERT_EQ(fresh.Memory().ROM.at(0), 0x2800);
+        c.set(fresh, prompter);
+        EXPECT_EQ(fresh.AutoUpdateFiles1Checked(), c.reloads);
+        WriteHex(0x2801);
+        fresh.ProgButtClick();
+        EXPECT_EQ(fresh.Memory().ROM.at(0), c.reloads ? 0x2801 : 0x2800);
+    }
+}
+
+} // namespace
+} // namespace bw
