@@ -188,19 +188,28 @@ void GapsDuringPacedProgramming() {
         last = now;
     });
     bool finished = false;
-    QObject::connect(
-        &app.Signals(), &gui::ModelSignals::finished,
-        [&](LinkOperation op, LinkOutcome) { finished |= op == LinkOperation::Program; });
+    LinkOutcome outcome = LinkOutcome::Success;
+    QObject::connect(&app.Signals(), &gui::ModelSignals::finished,
+                     [&](LinkOperation op, LinkOutcome result) {
+                         if (op != LinkOperation::Program) return;
+                         finished = true;
+                         outcome = result;
+                     });
     const auto start = Clock::now();
     last = start;
     tick.start(1);
     app.Session().Run([&] { model.ProgButtClick(); });
     waitUntil([&] { return finished; }, 120);
     tick.stop();
+    // A run that ended early measured no programming: say so rather than print a fine figure.
+    const bool programmed = finished && outcome == LinkOutcome::Success;
     std::printf("event-loop gaps while programming the 16F84A at 19200 baud (%.1f s): longest "
-                "%.1f ms (goal < 16 ms)%s\n",
+                "%.1f ms (goal < 16 ms)%s%s\n",
                 Ms(Clock::now() - start) / 1000, worst,
-                finished ? "" : " -- the run did not finish");
+                !finished     ? " -- the run did not finish"
+                : !programmed ? " -- the run did not program the chip: "
+                              : "",
+                finished && !programmed ? prompter.last.c_str() : "");
     app.Session().Close();
     board.terminate();
     board.waitForFinished(2000);
