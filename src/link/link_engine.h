@@ -141,6 +141,9 @@ class LinkEngine {
     void EndWith(LinkState next);           // send 1 and enter next (501)
     bool Expect(std::string_view literal);  // "= X" test
     bool ExpectN(std::string_view literal); // "n = k" with a literal
+    // An acknowledgement that may come with the next reply in the same event: true once the
+    // literal is there, which is then taken off the buffer and the rest left for the next state.
+    bool TakeAck(std::string_view literal);
     bool KeepConfigBlock();                 // 27 bytes starting 'C'; false if not (yet)
     const ChipRecord& Chip();
     CodeMemory& Code();

@@ -244,6 +244,17 @@ bool LinkEngine::Expect(std::string_view literal) {
     return false;
 }
 
+bool LinkEngine::TakeAck(std::string_view literal) {
+    if (rxBuffer_.size() > literal.size() &&
+        std::equal(literal.begin(), literal.end(), rxBuffer_.begin())) {
+        rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + literal.size());
+        return true;
+    }
+    if (!Expect(literal)) return false;
+    rxBuffer_.clear();
+    return true;
+}
+
 bool LinkEngine::ExpectN(std::string_view literal) {
     if (rxBuffer_.size() != literal.size()) return false;
     if (std::equal(rxBuffer_.begin(), rxBuffer_.end(), literal.begin())) return true;

@@ -81,14 +81,16 @@ void LinkEngine::OnDebugReadResult() {
 
 // --- auto program ---
 
+// The board answers "PA" at once and 'Y' when it sees the chip; a chip already in the socket can
+// bring both in one event, and the 'Y' is then the next state's.
 void LinkEngine::OnAutoInsertAck() {
-    if (!Expect("PA")) return;
-    rxBuffer_.clear();
+    if (!TakeAck("PA")) return;
     linkState_ = LinkState::AutoInsert;
     Timer1Off();
     SetStatus("Waiting for chip insertion...");
     screen_.FlyStatus = "Waiting for chip insertion...";
     ScreenChanged();
+    if (!rxBuffer_.empty()) OnAutoInsert();
 }
 
 void LinkEngine::OnAutoInsert() {
@@ -99,13 +101,13 @@ void LinkEngine::OnAutoInsert() {
 }
 
 void LinkEngine::OnAutoRemovalAck() {
-    if (!Expect("PA")) return;
-    rxBuffer_.clear();
+    if (!TakeAck("PA")) return;
     linkState_ = LinkState::AutoRemoval;
     Timer1Off();
     SetStatus("Waiting for chip removal...");
     screen_.FlyStatus = "Waiting for chip removal...";
     ScreenChanged();
+    if (!rxBuffer_.empty()) OnAutoRemoval();
 }
 
 void LinkEngine::OnAutoRemoval() {

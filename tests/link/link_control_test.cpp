@@ -409,5 +409,28 @@ TEST_F(LinkControl, CommandsAreRefusedWhileLocked) {
     EXPECT_TRUE(rig.prompter.asked.empty());
 }
 
+TEST_F(LinkControl, AutoProgramTakesTheChipReportedWithItsAcknowledgement) {
+    // A chip already in the socket: the board's "PA" and its 'Y' can reach the host as one
+    // event, whether the host was busy or a USB adapter gathered them. Either way, or split, the
+    // loop goes on to program; before, the joined form was taken for a garbled reply.
+    struct Case {
+        const char* name;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {{"apart", {"PA", "Y"}}, {"together", {"PAY"}}, {"split", {"P", "AY"}}};
+    for (const Case& c : cases) {
+        rig.connect();
+        rig.host.code.ROM.assign(static_cast<std::size_t>(rig.host.chip.ROMsize), 0x0123);
+        rig.engine.AutoProgramClick();
+        ASSERT_EQ(rig.engine.State(), LinkState::AutoInsertAck) << c.name;
+        for (const std::string& e : c.events)
+            rig.deliverNow(S(e.c_str()));
+        EXPECT_TRUE(rig.prompter.asked.empty()) << c.name << ": " << rig.prompter.last();
+        EXPECT_TRUE(rig.engine.WaitPending()) << c.name; // the pause before Program is pressed
+        rig.engine.AutoProgramClick();
+        rig.clock.advance(60000);
+    }
+}
+
 } // namespace
 } // namespace bw::test
