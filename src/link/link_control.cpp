@@ -112,7 +112,9 @@ void LinkEngine::Refuse(LinkOperation op) {
 }
 
 void LinkEngine::CloseMainWindow() {
-    // Nothing of the link may run on once the program is closing.
+    // Nothing of the link may run on once the program is closing; a command still open (one the
+    // watchdog took to a probe, say) ends here, so no front end waits for it.
+    Finish(LinkOutcome::Cancelled);
     closing_ = true;
     Timer1Off();
     CancelWait();
