@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/model_observer.h"
 #include "app/proj_model.h"
 #include "cli/board_lines.h"
 #include "cli/cli_context.h"
 #include "cli/cli_link_view.h"
 #include "cli/interrupt_watch.h"
+#include "cli/notice_wait.h"
 #include "runtime/runtime_session.h"
 
 namespace bw::cli {
@@ -67,11 +69,14 @@ struct BoardSlot {
     std::size_t row = 0;
 };
 
-class DeviceSession : private FileDialogs, private LinkDialogs {
+class DeviceSession : private FileDialogs, private LinkDialogs, private ModelObserver {
   public:
     // With a slot the session is one of several in the process: it opens the slot's port, tags
-    // what it prints with it, and leaves Ctrl-C to the one who runs them all.
-    explicit DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot = std::nullopt);
+    // what it prints with it, and leaves Ctrl-C to the one who runs them all. `wait` is the wait
+    // the session's news wakes (shared by several sessions in one loop); without it the session
+    // has its own.
+    explicit DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot = std::nullopt,
+                           NoticeWait* wait = nullptr);
     ~DeviceSession() override;
 
     SessionAnswers& Answers() { return answers_; }
@@ -116,6 +121,7 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     std::optional<EraseChoice> EraseDialog() override;
     std::optional<int> PortDialog(const std::string& current) override;
     bool DebugDialog(std::string& text) override;
+    void ModelChanged(ModelChange change) override;
 
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
     void SettleAfterBox();
@@ -125,6 +131,8 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
 
     CliContext& ctx_;
     std::optional<BoardSlot> slot_;
+    std::unique_ptr<NoticeWait> ownWait_;
+    NoticeWait& wait_;
     SettlingPrompter prompter_;
     SessionAnswers answers_;
     std::string chipName_;
