@@ -46,10 +46,8 @@ class SettlingPrompter : public Prompter {
     SettlingPrompter(Prompter& inner, std::function<void()> settle)
         : inner_(inner), settle_(std::move(settle)) {}
     void SetBefore(std::function<void()> before) { before_ = std::move(before); }
-    const std::string& LastText() const { return lastText_; }
     MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
         if (before_) before_();
-        lastText_ = text;
         const MsgAnswer answer = inner_.ask(kind, text, buttons);
         if (settle_) settle_();
         return answer;
@@ -59,7 +57,6 @@ class SettlingPrompter : public Prompter {
     Prompter& inner_;
     std::function<void()> settle_;
     std::function<void()> before_;
-    std::string lastText_;
 };
 
 // One of several boards at once: its port, and its row in the terminal's block of lines.
@@ -112,8 +109,6 @@ class DeviceSession : private FileDialogs, private LinkDialogs, private ModelObs
     bool Interrupted() const { return interrupt_ && interrupt_->Interrupted(); }
     // As the Cancel button, for whoever watches Ctrl-C.
     void Interrupt();
-    // The text of the last box shown (the blank report after a blank check).
-    const std::string& LastMessage() const { return prompter_.LastText(); }
 
   private:
     std::optional<std::string> open(const std::string& title, const std::string& startDir) override;
