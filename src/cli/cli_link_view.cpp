@@ -30,6 +30,7 @@ void CliLinkView::SetBoard(std::string tag, BoardLines* lines, std::size_t row) 
 }
 
 void CliLinkView::StatusChanged(const std::string& text) {
+    Notice();
     if (text == status_) return;
     status_ = text;
     if (json_) {
@@ -45,6 +46,7 @@ void CliLinkView::StatusChanged(const std::string& text) {
 }
 
 void CliLinkView::ProgressChanged(const ProgressBar& bar) {
+    Notice();
     bar_ = bar;
     const int percent = ProgressPercent(bar);
     if (json_) {
@@ -76,6 +78,7 @@ void CliLinkView::EndLine() {
 
 void CliLinkView::Finished(LinkOperation op, LinkOutcome outcome) {
     finished_.emplace_back(op, outcome);
+    Notice();
 }
 
 std::optional<std::pair<LinkOperation, LinkOutcome>> CliLinkView::TakeFinished() {

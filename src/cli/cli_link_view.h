@@ -2,6 +2,7 @@
 // What burnwell-cli shows of a running link: the status line and a progress bar on a terminal,
 // the status lines alone when stderr is not a terminal, or one JSON object per line with --json.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -25,9 +26,15 @@ class CliLinkView : public LinkView {
     // start with it, and on a terminal the progress goes to the board's row of `lines`.
     void SetBoard(std::string tag, BoardLines* lines, std::size_t row);
 
+    // Called after every notice of the link, for whoever waits on what the link does.
+    void SetOnNotice(std::function<void()> onNotice) { onNotice_ = std::move(onNotice); }
+
     void StatusChanged(const std::string& text) override;
     void ProgressChanged(const ProgressBar& bar) override;
+    void ScreenChanged() override { Notice(); }
+    void Started(LinkOperation /*op*/) override { Notice(); }
     void Finished(LinkOperation op, LinkOutcome outcome) override;
+    void ProgramPressedItself() override { Notice(); }
 
     // The last Finished notification, taken once (with those before it).
     std::optional<std::pair<LinkOperation, LinkOutcome>> TakeFinished();
@@ -38,6 +45,9 @@ class CliLinkView : public LinkView {
 
   private:
     void Draw();
+    void Notice() {
+        if (onNotice_) onNotice_();
+    }
 
     bool json_;
     bool tty_;
@@ -52,6 +62,7 @@ class CliLinkView : public LinkView {
     std::string tag_;
     BoardLines* lines_ = nullptr;
     std::size_t row_ = 0;
+    std::function<void()> onNotice_;
 };
 
 } // namespace bw::cli

@@ -3,8 +3,6 @@
 // production log through their files (a reservation holds the counter's lock, so no number is
 // given twice); a board that fails or goes away is closed and the others go on.
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/device_session.h"
 #include "cli/interrupt_watch.h"
+#include "cli/notice_wait.h"
 
 namespace bw::cli {
 
@@ -54,12 +53,13 @@ class BoardRunner {
     CliContext& ctx_;
     std::vector<std::string> files_;
     std::optional<BoardLines> lines_;
+    NoticeWait wait_; // woken by every board's news and by Ctrl-C; outlives the boards
     std::vector<Board> boards_;
     bool interrupted_ = false; // Ctrl-C, acted on between events (never inside a board's handler)
 };
 
 void BoardRunner::Start(Board& board) {
-    board.session = std::make_unique<DeviceSession>(ctx_, board.slot);
+    board.session = std::make_unique<DeviceSession>(ctx_, board.slot, &wait_);
     if (auto exit = board.session->Prepare(true, files_))
         return Stop(board, *exit, "prepare", OutcomeForExit(*exit));
     if (auto exit = board.session->BeginConnect())
@@ -175,13 +175,17 @@ int BoardRunner::Run() {
         boards_[i].slot = BoardSlot{ports[i], lines_ ? &*lines_ : nullptr, i};
     for (Board& board : boards_)
         Start(board);
-    InterruptWatch interrupt([this] { interrupted_ = true; });
-    while (Running()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    InterruptWatch interrupt([this] {
+        interrupted_ = true;
+        wait_.Wake();
+    });
+    // Each board is looked at after every piece of news, outside every board's handlers.
+    wait_.Until([this] {
         if (std::exchange(interrupted_, false)) Interrupt();
         for (Board& board : boards_)
             if (board.phase != Board::Phase::Done) Step(board);
-    }
+        return !Running();
+    });
     Summary();
     // The first board that failed, in the order given, names the status and the result line.
     for (const Board& b : boards_)

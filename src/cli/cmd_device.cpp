@@ -123,15 +123,10 @@ int RunBlank(CliContext& ctx) {
         s.Answers().erase = EraseChoice::EraseCheck;
         return std::nullopt;
     };
+    // A chip that is not blank ends the check as a mismatch (exit 4); a ROM erased but for its
+    // calibration word counts as erased, as the program reports it.
     job.run = [](DeviceSession& s) -> int {
-        const int status = s.Run([&] { s.Model().BlankButtClick(); });
-        // The report lists each area as "Erased" or "Not Erased"; a ROM erased but for its
-        // calibration word counts as erased, as the program reports it.
-        const std::string& report = s.LastMessage();
-        if (status == kExitOk && report.rfind("Blank Results", 0) == 0 &&
-            report.find("Not Erased") != std::string::npos)
-            return kExitMismatch;
-        return status;
+        return s.Run([&] { s.Model().BlankButtClick(); });
     };
     return RunOnBoard(ctx, job);
 }

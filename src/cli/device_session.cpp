@@ -1,8 +1,7 @@
 #include "cli/device_session.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonObject>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <ostream>
@@ -27,9 +26,11 @@ ProgramPaths PathsFor(const CliContext& ctx) {
 }
 } // namespace
 
-DeviceSession::DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot)
-    : ctx_(ctx), slot_(std::move(slot)), prompter_(ctx.prompter, [this] { SettleAfterBox(); }),
+DeviceSession::DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot, NoticeWait* wait)
+    : ctx_(ctx), slot_(std::move(slot)), ownWait_(wait ? nullptr : std::make_unique<NoticeWait>()),
+      wait_(wait ? *wait : *ownWait_), prompter_(ctx.prompter, [this] { SettleAfterBox(); }),
       view_(ctx.options.json, ctx.out, ctx.err) {
+    view_.SetOnNotice([this] { wait_.Wake(); });
     if (slot_) {
         view_.SetBoard(slot_->port, slot_->lines, slot_->row);
     } else {
@@ -47,11 +48,18 @@ DeviceSession::DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot)
     runtime_ = std::make_unique<RuntimeSession>(
         PathsFor(ctx), FrontEnd{prompter_, static_cast<FileDialogs&>(*this),
                                 static_cast<LinkDialogs&>(*this), view_});
+    Model().SetObserver(this);
 }
 
 DeviceSession::~DeviceSession() {
     if (interrupt_) ctx_.prompter.SetInterrupt(-1, {});
     Close();
+    Model().SetObserver(nullptr);
+}
+
+void DeviceSession::ModelChanged(ModelChange /*change*/) {
+    // A close request among them ends every wait.
+    wait_.Wake();
 }
 
 std::optional<int> DeviceSession::Prepare(bool chipRequired,
@@ -226,14 +234,16 @@ int DeviceSession::Run(const std::function<void()>& command) {
 }
 
 std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished() {
-    // The link's watchdog ends every exchange the board leaves hanging, so this loop ends.
-    while (true) {
-        if (auto f = view_.TakeFinished()) return f;
-        if (Model().CloseRequested()) return std::nullopt;
-        // Ctrl-C with nothing running on the board: there is nothing to wait for.
-        if (Interrupted() && Model().Link().State() == LinkState::Idle) return std::nullopt;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    // The link's watchdog ends every exchange the board leaves hanging, so this wait ends.
+    std::optional<std::pair<LinkOperation, LinkOutcome>> finished;
+    wait_.Until([&] {
+        if ((finished = view_.TakeFinished())) return true;
+        if (Model().CloseRequested()) return true;
+        // Ctrl-C with nothing running on the board: there is nothing to wait for. Cancel during
+        // auto program brings the link to rest without a Finished, so this is asked each time.
+        return Interrupted() && Model().Link().State() == LinkState::Idle;
+    });
+    return finished;
 }
 
 std::optional<std::uint64_t> DeviceSession::ReportSerial(LinkOperation op, LinkOutcome outcome) {
@@ -261,15 +271,36 @@ void DeviceSession::SettleAfterBox() {
     using namespace std::chrono;
     if (!runtime_ || Model().Link().State() == LinkState::Idle) return;
     constexpr auto kQuiet = milliseconds(150);
-    constexpr auto kLongest = milliseconds(3000);
+    constexpr int kLongestMs = 3000;
     const auto start = steady_clock::now();
     // Bytes that arrive meanwhile are held by the link until the box's handler has returned.
-    while (steady_clock::now() - start < kLongest &&
-           steady_clock::now() - std::max(runtime_->LastReceive(), start) < kQuiet)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // One timer ends the wait at the latest; the other comes due when the line will have been
+    // quiet long enough if nothing arrives before, and is set again when something did.
+    bool tooLong = false;
+    QTimer longest;
+    longest.setSingleShot(true);
+    longest.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&longest, &QTimer::timeout, [&] {
+        tooLong = true;
+        wait_.Wake();
+    });
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    quiet.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&quiet, &QTimer::timeout, [&] { wait_.Wake(); });
+    longest.start(kLongestMs);
+    wait_.Until([&] {
+        if (tooLong || Model().Link().State() == LinkState::Idle) return true;
+        const auto silent = steady_clock::now() - std::max(runtime_->LastReceive(), start);
+        if (silent >= kQuiet) return true;
+        if (!quiet.isActive())
+            quiet.start(static_cast<int>(ceil<milliseconds>(kQuiet - silent).count()));
+        return false;
+    });
 }
 
 void DeviceSession::Interrupt() {
+    wait_.Wake();
     ctx_.output.Warning("interrupted: cancelling");
     // As the Cancel button: the link resets the board at its next step and ends the operation.
     runtime_->Run([this] {

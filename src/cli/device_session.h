@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/model_observer.h"
 #include "app/proj_model.h"
 #include "cli/board_lines.h"
 #include "cli/cli_context.h"
 #include "cli/cli_link_view.h"
 #include "cli/interrupt_watch.h"
+#include "cli/notice_wait.h"
 #include "runtime/runtime_session.h"
 
 namespace bw::cli {
@@ -44,10 +46,8 @@ class SettlingPrompter : public Prompter {
     SettlingPrompter(Prompter& inner, std::function<void()> settle)
         : inner_(inner), settle_(std::move(settle)) {}
     void SetBefore(std::function<void()> before) { before_ = std::move(before); }
-    const std::string& LastText() const { return lastText_; }
     MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
         if (before_) before_();
-        lastText_ = text;
         const MsgAnswer answer = inner_.ask(kind, text, buttons);
         if (settle_) settle_();
         return answer;
@@ -57,7 +57,6 @@ class SettlingPrompter : public Prompter {
     Prompter& inner_;
     std::function<void()> settle_;
     std::function<void()> before_;
-    std::string lastText_;
 };
 
 // One of several boards at once: its port, and its row in the terminal's block of lines.
@@ -67,11 +66,14 @@ struct BoardSlot {
     std::size_t row = 0;
 };
 
-class DeviceSession : private FileDialogs, private LinkDialogs {
+class DeviceSession : private FileDialogs, private LinkDialogs, private ModelObserver {
   public:
     // With a slot the session is one of several in the process: it opens the slot's port, tags
-    // what it prints with it, and leaves Ctrl-C to the one who runs them all.
-    explicit DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot = std::nullopt);
+    // what it prints with it, and leaves Ctrl-C to the one who runs them all. `wait` is the wait
+    // the session's news wakes (shared by several sessions in one loop); without it the session
+    // has its own.
+    explicit DeviceSession(CliContext& ctx, std::optional<BoardSlot> slot = std::nullopt,
+                           NoticeWait* wait = nullptr);
     ~DeviceSession() override;
 
     SessionAnswers& Answers() { return answers_; }
@@ -107,8 +109,6 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     bool Interrupted() const { return interrupt_ && interrupt_->Interrupted(); }
     // As the Cancel button, for whoever watches Ctrl-C.
     void Interrupt();
-    // The text of the last box shown (the blank report after a blank check).
-    const std::string& LastMessage() const { return prompter_.LastText(); }
 
   private:
     std::optional<std::string> open(const std::string& title, const std::string& startDir) override;
@@ -116,6 +116,7 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
     std::optional<EraseChoice> EraseDialog() override;
     std::optional<int> PortDialog(const std::string& current) override;
     bool DebugDialog(std::string& text) override;
+    void ModelChanged(ModelChange change) override;
 
     std::optional<std::pair<LinkOperation, LinkOutcome>> WaitFinished();
     void SettleAfterBox();
@@ -125,6 +126,8 @@ class DeviceSession : private FileDialogs, private LinkDialogs {
 
     CliContext& ctx_;
     std::optional<BoardSlot> slot_;
+    std::unique_ptr<NoticeWait> ownWait_;
+    NoticeWait& wait_;
     SettlingPrompter prompter_;
     SessionAnswers answers_;
     std::string chipName_;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTime>
 #include <QWheelEvent>
 #include <iostream>
@@ -72,8 +76,36 @@ const char* OutcomeText(LinkOutcome outcome) {
 
 } // namespace
 
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent*) {
-    emit doubleClicked();
+    emit activated();
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() & ~Qt::KeypadModifier) break;
+        event->accept();
+        emit activated();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    // A label draws no focus mark of its own; without one a keyboard user cannot see it is there.
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = contentsRect().adjusted(1, 1, -1, -1);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 int QuickRunExitStatus(LinkOutcome outcome) {
@@ -103,6 +135,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowCloseButtonHint);
     BuildRegions();
     BuildMenus();
+    // Escape is the Cancel button's key as well: it stops a running operation from anywhere in
+    // the window (a disabled Cancel ignores it).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("CancelKey"));
+    connect(escape, &QShortcut::activated, canButt_, &QPushButton::click);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     timer2_.setInterval(1000);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
@@ -200,6 +237,31 @@ void MainWindow::BuildRegions() {
     AddButton(chip, "ReadButt", "&Read", "Read chip", QRect(6, 54, 98, 40));
     AddButton(chip, "BlankButt", "&Blank", "Blank test chip", QRect(109, 54, 98, 40));
     AddButton(chip, "FuseButt", "Fuses", nullptr, QRect(212, 54, 98, 40));
+    // "&Program" shares its letter with the Programmer menu. Alt+P opens the menu, as every menu
+    // title's letter does; Program stays on F9 and on Alt+P, P.
+    buttons_["ProgButt"]->setShortcut(QKeySequence());
+
+    // Tab goes from top left to bottom right: the code view's scroll bar and the port label,
+    // the file buttons, the chip buttons, then the chip selector and Cancel.
+    const std::initializer_list<QWidget*> chain = {codeScroll_,
+                                                   comLabel_,
+                                                   buttons_["LoadButt"],
+                                                   buttons_["MergeButt"],
+                                                   buttons_["RefreshButt"],
+                                                   buttons_["SaveButt"],
+                                                   buttons_["ProgButt"],
+                                                   buttons_["VerfButt"],
+                                                   buttons_["OscalButt"],
+                                                   buttons_["ReadButt"],
+                                                   buttons_["BlankButt"],
+                                                   buttons_["FuseButt"],
+                                                   chipSelect_,
+                                                   canButt_};
+    QWidget* previous = nullptr;
+    for (QWidget* next : chain) {
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 QPushButton* MainWindow::AddButton(QWidget* parent, const char* name, const char* caption,

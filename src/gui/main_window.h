@@ -32,16 +32,19 @@ class SocketImage;
 // back while it runs).
 using CommandRunner = std::function<void(const std::function<void()>&)>;
 
-// A label that reports double clicks (ComLabel opens the port dialog).
+// A label that acts on a double click, and on Enter or Space once tabbed to, so the keyboard
+// reaches what the mouse does (ComLabel opens the port dialog).
 class ClickLabel : public QLabel {
     Q_OBJECT
   public:
-    using QLabel::QLabel;
+    explicit ClickLabel(QWidget* parent = nullptr);
   signals:
-    void doubleClicked();
+    void activated();
 
   protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class MainWindow : public QMainWindow {

@@ -125,6 +125,9 @@ void LinkEngine::OnBlankReport() {
     SetProgress(0);
     rxBuffer_.clear();
     if (afterBlankState_ == LinkState::None) {
+        // A chip that is not blank is the check's negative answer: front ends and the bench log
+        // count it as a difference, as a verify that finds one.
+        if (report.find("Not Erased") != std::string::npos) pendingOutcome_ = LinkOutcome::Mismatch;
         Message(MsgKind::Information, report);
         EndWith(LinkState::AwaitQuit);
     } else {

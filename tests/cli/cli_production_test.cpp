@@ -218,6 +218,8 @@ TEST(ProductionCli, EachChipCommandLogsALineMatchingItsExitStatus) {
         {{"--port", "sim", "info"}, 0, "info", "success", {}},
         {{"--port", "sim", "read", "-o", "back.hex"}, 0, "read", "success", {}},
         {{"--port", failing.Address(), "--yes", "program", hex}, 4, "program", "mismatch", 5},
+        // The stand-in still holds the programmed chip: not blank, logged as the exit says.
+        {{"--port", "sim", "blank"}, 4, "blank", "mismatch", {}},
     };
     std::size_t logged = 0;
     for (const auto& c : cases) {

@@ -194,6 +194,8 @@ TEST_F(Operations, BlankCheckOfANotBlankChip) {
     EXPECT_EQ(rig.engine.BlankResult(), 0); // cleared by the link reset
     EXPECT_EQ(texts(), std::vector<std::string>{"Blank Results: \r\rROM = Not Erased\rEEPROM = Not "
                                                 "Erased\rID = Not Erased\rFuse = Not Erased"});
+    // The check's negative answer: counted as a difference, not as a chip found blank.
+    EXPECT_EQ(rig.outcome(LinkOperation::Blank), LinkOutcome::Mismatch);
 }
 
 TEST_F(Operations, BlankProgressMovesBy256) {
