@@ -52,13 +52,6 @@ std::vector<std::string> ScriptedPrompter::texts() const {
     return all;
 }
 
-std::vector<MsgKind> ScriptedPrompter::kinds() const {
-    std::vector<MsgKind> all;
-    for (const Question& q : asked)
-        all.push_back(q.kind);
-    return all;
-}
-
 bool ScriptedPrompter::saw(const std::string& text) const {
     return std::any_of(asked.begin(), asked.end(),
                        [&](const Question& q) { return q.text == text; });

@@ -37,7 +37,6 @@ class ScriptedPrompter : public Prompter {
     MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
 
     std::vector<std::string> texts() const;
-    std::vector<MsgKind> kinds() const;
     std::string last() const { return asked.empty() ? std::string() : asked.back().text; }
     bool saw(const std::string& text) const;
     // Every text shown, "[first] [second] ", for failure messages.
