@@ -230,7 +230,7 @@ void KeyboardAuditTest::shortcutsReachTheirMenuItems() {
         QCOMPARE(item->shortcutContext(), Qt::WindowShortcut);
         if (row.effect.empty() && std::string_view(row.item) != "Refresh1") continue;
         QSignalSpy triggered(item, &QAction::triggered);
-        rig.prompter.shown.clear();
+        rig.prompter.asked.clear();
         const int opened = rig.files.opened;
         const int saved = rig.files.saved;
         QTest::keySequence(&rig.Window(), row.key);
@@ -238,10 +238,10 @@ void KeyboardAuditTest::shortcutsReachTheirMenuItems() {
         QCOMPARE(rig.files.opened - opened, row.effect == "open" ? 1 : 0);
         QCOMPARE(rig.files.saved - saved, row.effect == "save" ? 1 : 0);
         if (row.effect == "open" || row.effect == "save" || row.effect.empty())
-            QVERIFY2(rig.prompter.shown.empty(), rig.prompter.Texts().c_str());
+            QVERIFY2(rig.prompter.asked.empty(), rig.prompter.transcript().c_str());
         else
-            QVERIFY2(rig.prompter.shown.size() == 1 && rig.prompter.Saw(row.effect),
-                     (std::string(row.item) + ": " + rig.prompter.Texts()).c_str());
+            QVERIFY2(rig.prompter.asked.size() == 1 && rig.prompter.saw(row.effect),
+                     (std::string(row.item) + ": " + rig.prompter.transcript()).c_str());
     }
 }
 
@@ -332,11 +332,11 @@ void KeyboardAuditTest::keysRunTheCommands() {
     QVERIFY(rig.WaitIdle());
     QVERIFY(cancelledBy(Qt::Key_C, Qt::AltModifier));
     QVERIFY(rig.WaitIdle());
-    QVERIFY2(!rig.prompter.Saw("Programming complete."), rig.prompter.Texts().c_str());
+    QVERIFY2(!rig.prompter.saw("Programming complete."), rig.prompter.transcript().c_str());
     // And F9 runs a whole programming run.
     QTest::keyClick(&w, Qt::Key_F9);
     QVERIFY(rig.Model().Link().CommandsLocked());
-    QVERIFY(QTest::qWaitFor([&] { return rig.prompter.Saw("Programming complete."); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return rig.prompter.saw("Programming complete."); }, 30000));
     QVERIFY(rig.WaitIdle());
 
     // The port label acts on Enter as on a double click: the port dialog opens.

@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
 #include "serial/serial_test_support.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {
@@ -29,21 +30,6 @@ bool NestedLoopUntil(const std::function<bool()>& pred) {
     loop.exec();
     return pred();
 }
-
-// A box that stays open while whileOpen runs (once), then answers Yes or OK.
-class BoxPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons buttons) override {
-        asked.push_back(text);
-        if (auto inside = std::move(whileOpen)) {
-            whileOpen = nullptr;
-            inside();
-        }
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
-    }
-    std::function<void()> whileOpen;
-    std::vector<std::string> asked;
-};
 
 class NoDialogs : public FileDialogs, public LinkDialogs {
   public:
@@ -97,7 +83,7 @@ class SessionOnStandIn : public testing::Test {
     }
 
     test::TempDir dir;
-    BoxPrompter prompter;
+    test::ScriptedPrompter prompter;
     NoDialogs dialogs;
     StatusLog view;
     RuntimeSession session;
@@ -107,7 +93,8 @@ TEST_F(SessionOnStandIn, AnnouncementDuringACommandsBoxIsMatchedAfterTheBox) {
     Connect();
     ASSERT_EQ(view.Connected(), 1);
     int connectedInside = -1;
-    prompter.whileOpen = [&] {
+    prompter.onAsk = [&](const std::string&) {
+        prompter.onAsk = nullptr; // the first box only
         RestartBoardAndAwaitItsBytes();
         connectedInside = view.Connected();
         EXPECT_TRUE(session.InHandler());
@@ -129,14 +116,15 @@ TEST_F(SessionOnStandIn, AnnouncementDuringTheWatchdogsBoxIsMatchedAfterTheBox) 
     faults.faults.push_back(silent);
     session.SetStandInFaults(faults);
     int connectedInside = -1;
-    prompter.whileOpen = [&] {
+    prompter.onAsk = [&](const std::string&) {
+        prompter.onAsk = nullptr; // the first box only
         RestartBoardAndAwaitItsBytes();
         connectedInside = view.Connected();
     };
     Connect();
     ASSERT_TRUE(NestedLoopUntil([&] { return view.Connected() > 0; }));
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].rfind("Reset failed.", 0), 0u) << prompter.asked[0];
+    EXPECT_EQ(prompter.asked[0].text.rfind("Reset failed.", 0), 0u) << prompter.asked[0].text;
     EXPECT_EQ(connectedInside, 0);
     EXPECT_EQ(view.Connected(), 1);
 }
