@@ -248,7 +248,7 @@ void MainWindow::ConnectCommands() {
     connect(chipSelect_, &QComboBox::activated, this, [this](int index) {
         if (!fillingChipList_) Command([this, index] { model_->ChipSelectChange(index); });
     });
-    connect(comLabel_, &ClickLabel::doubleClicked, this, [this] {
+    connect(comLabel_, &ClickLabel::activated, this, [this] {
         if (comLabel_->isEnabled()) Command([this] { model_->Port1Click(); });
     });
     connect(codeScroll_, &QScrollBar::valueChanged, this,

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
 #include <QMenu>
@@ -14,10 +15,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTime>
 #include <QWheelEvent>
 #include <iostream>
 
+#include "codemem/code_lines.h"
 #include "gui/code_image.h"
 #include "gui/production_windows.h"
 #include "gui/socket_image.h"
@@ -74,10 +77,6 @@ const char* OutcomeText(LinkOutcome outcome) {
 
 } // namespace
 
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent*) {
-    emit doubleClicked();
-}
-
 int QuickRunExitStatus(LinkOutcome outcome) {
     switch (outcome) {
     case LinkOutcome::Success:
@@ -106,6 +105,20 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                    Qt::WindowCloseButtonHint);
     BuildRegions();
     BuildMenus();
+    // Escape is the Cancel button's key as well: it stops a running operation from anywhere in
+    // the window (a disabled Cancel ignores it).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("CancelKey"));
+    connect(escape, &QShortcut::activated, canButt_, &QPushButton::animateClick);
+    // "&CALIB" and "&Cancel" share their letter, which Qt would only pass back and forth between
+    // them. Alt+C presses CALIB while it can be used, else Cancel (a run locks CALIB).
+    QPushButton* calib = buttons_["OscalButt"];
+    calib->setShortcut(QKeySequence());
+    canButt_->setShortcut(QKeySequence());
+    auto* altC = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+    altC->setObjectName(QStringLiteral("CalibOrCancelKey"));
+    connect(altC, &QShortcut::activated, this,
+            [this, calib] { (calib->isEnabled() ? calib : canButt_)->animateClick(); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     timer2_.setInterval(1000);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
@@ -131,13 +144,12 @@ void MainWindow::BuildRegions() {
     QFrame* panel2 = Panel(panel1, "Panel2", QRect(4, 4, 440, 233), QFrame::Sunken);
     codeImage_ = new CodeImage(panel2);
     codeImage_->move(1, 1);
-    codeScroll_ = new QScrollBar(Qt::Vertical, panel1);
+    codeScroll_ = new FocusScrollBar(panel1);
     codeScroll_->setObjectName(QStringLiteral("CodeScroll"));
     codeScroll_->setAccessibleName(QStringLiteral("Code view scroll bar"));
     codeScroll_->setGeometry(446, 5, 13, 231);
     codeScroll_->setRange(0, 0);
     codeScroll_->setPageStep(0);
-    codeScroll_->setFocusPolicy(Qt::StrongFocus);
     codeScroll_->installEventFilter(this);
 
     comLabel_ = new ClickLabel(panel1);
@@ -203,6 +215,31 @@ void MainWindow::BuildRegions() {
     AddButton(chip, "ReadButt", "&Read", "Read chip", QRect(6, 54, 98, 40));
     AddButton(chip, "BlankButt", "&Blank", "Blank test chip", QRect(109, 54, 98, 40));
     AddButton(chip, "FuseButt", "Fuses", nullptr, QRect(212, 54, 98, 40));
+    // "&Program" shares its letter with the Programmer menu. Alt+P opens the menu, as every menu
+    // title's letter does; Program stays on F9 and on Alt+P, P.
+    buttons_["ProgButt"]->setShortcut(QKeySequence());
+
+    // Tab goes from top left to bottom right: the code view's scroll bar and the port label,
+    // the file buttons, the chip buttons, then the chip selector and Cancel.
+    const std::initializer_list<QWidget*> chain = {codeScroll_,
+                                                   comLabel_,
+                                                   buttons_["LoadButt"],
+                                                   buttons_["MergeButt"],
+                                                   buttons_["RefreshButt"],
+                                                   buttons_["SaveButt"],
+                                                   buttons_["ProgButt"],
+                                                   buttons_["VerfButt"],
+                                                   buttons_["OscalButt"],
+                                                   buttons_["ReadButt"],
+                                                   buttons_["BlankButt"],
+                                                   buttons_["FuseButt"],
+                                                   chipSelect_,
+                                                   canButt_};
+    QWidget* previous = nullptr;
+    for (QWidget* next : chain) {
+        if (previous) setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 QPushButton* MainWindow::AddButton(QWidget* parent, const char* name, const char* caption,
@@ -348,6 +385,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         model_->SetCodeScrollFocus(true);
     if (event->type() == QEvent::FocusOut && watched == codeScroll_ && model_)
         model_->SetCodeScrollFocus(false);
+    if (event->type() == QEvent::KeyPress && watched == codeScroll_) {
+        // The bar's page is 0, so its thumb keeps one size; that leaves Page Up and Page Down
+        // dead, and they move the view by the rows it shows instead.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            codeScroll_->setValue(codeScroll_->value() +
+                                  (key == Qt::Key_PageDown ? kCodeViewRows : -kCodeViewRows));
+            return true;
+        }
+    }
     if (event->type() != QEvent::Wheel || !model_) return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);

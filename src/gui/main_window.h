@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/proj_model.h"
+#include "gui/focus_widgets.h"
 #include "gui/model_signals.h"
 
 class QAction;
@@ -31,18 +32,6 @@ class SocketImage;
 // Runs one command of the window through the session (which holds receive events and timers
 // back while it runs).
 using CommandRunner = std::function<void(const std::function<void()>&)>;
-
-// A label that reports double clicks (ComLabel opens the port dialog).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-  public:
-    using QLabel::QLabel;
-  signals:
-    void doubleClicked();
-
-  protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

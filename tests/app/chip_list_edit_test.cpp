@@ -6,6 +6,7 @@
 #include "app/socket_picture.h"
 #include "chipdb/chip_fixture.h"
 #include "common/text_file.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace bw {
@@ -14,27 +15,16 @@ namespace {
 using test::Entry16F84A;
 using test::EntryNamed;
 using test::JoinEntries;
-
-class AnswerPrompter : public Prompter {
-  public:
-    explicit AnswerPrompter(MsgAnswer answer) : answer_(answer) {}
-    std::vector<std::string> shown;
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons buttons) override {
-        shown.push_back(text);
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : answer_;
-    }
-
-  private:
-    MsgAnswer answer_;
-};
+using test::ScriptedPrompter;
+using test::Unscripted;
 
 TEST(ChipListEdit, AMissingFileEndsTheCommand) {
     test::TempDir dir;
     ChipSelection sel;
     ChipListEditor editor;
-    AnswerPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     EXPECT_FALSE(sel.OpenChipListEditor(dir.dir(), editor, prompter));
-    EXPECT_EQ(prompter.shown, std::vector<std::string>{"chipinfo.cid file is missing"});
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"chipinfo.cid file is missing"});
 }
 
 TEST(ChipListEdit, ExcludingAChipRewritesOnlyItsIncludeLine) {
@@ -48,7 +38,7 @@ TEST(ChipListEdit, ExcludingAChipRewritesOnlyItsIncludeLine) {
     ASSERT_TRUE(WriteFileAtomic(dir.file("chipinfo.cid"), original));
 
     ChipSelection sel;
-    AnswerPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     ASSERT_TRUE(sel.CheckAndLoadChipData(dir.dir(), 1, prompter));
     ASSERT_TRUE(sel.SelectTheChip(1, false, prompter));
     ChipListEditor editor;
@@ -67,7 +57,8 @@ TEST(ChipListEdit, ExcludingAChipRewritesOnlyItsIncludeLine) {
     for (const auto& l : expected)
         written += l + "\r\n";
     EXPECT_EQ(ReadWholeFile(dir.file("chipinfo.cid")), written);
-    EXPECT_EQ(prompter.shown, std::vector<std::string>{"Chip list has changed.\r\rSave changes?"});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"Chip list has changed.\r\rSave changes?"});
 }
 
 TEST(ChipListEdit, AnsweringNoWritesNothing) {
@@ -76,7 +67,7 @@ TEST(ChipListEdit, AnsweringNoWritesNothing) {
     ASSERT_TRUE(WriteTextLinesAtomic(dir.file("chipinfo.cid"), lines));
     const auto before = ReadWholeFile(dir.file("chipinfo.cid"));
     ChipSelection sel;
-    AnswerPrompter prompter(MsgAnswer::No);
+    ScriptedPrompter prompter(Unscripted::No);
     ASSERT_TRUE(sel.CheckAndLoadChipData(dir.dir(), 1, prompter));
     ASSERT_TRUE(sel.SelectTheChip(0, false, prompter));
     ChipListEditor editor;
@@ -93,7 +84,7 @@ TEST(ChipListEdit, ExcludingEveryChipEndsTheProgram) {
     test::TempDir dir;
     ASSERT_TRUE(WriteTextLinesAtomic(dir.file("chipinfo.cid"), Entry16F84A()));
     ChipSelection sel;
-    AnswerPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     ASSERT_TRUE(sel.CheckAndLoadChipData(dir.dir(), 1, prompter));
     ChipListEditor editor;
     ASSERT_TRUE(sel.OpenChipListEditor(dir.dir(), editor, prompter));
@@ -101,7 +92,7 @@ TEST(ChipListEdit, ExcludingEveryChipEndsTheProgram) {
     editor.ToggleChosenRow();
     editor.CloseQuery(prompter);
     EXPECT_FALSE(sel.FinishChipListEdit(dir.dir(), 1, editor, prompter));
-    EXPECT_EQ(prompter.shown.back(), "Chip configuration file contains no chip information");
+    EXPECT_EQ(prompter.last(), "Chip configuration file contains no chip information");
     EXPECT_TRUE(sel.ChipSelectItems().empty());
 }
 
@@ -117,7 +108,7 @@ TEST(ChipListEdit, AnInstallThatCannotBeWrittenGetsItsCopyInTheConfigurationDire
     for (const bool writable : {true, false}) {
         ProgramPaths paths{install.dir(), writable ? config.dir() : config.dir() + "missing/"};
         ChipSelection sel;
-        AnswerPrompter prompter(MsgAnswer::Yes);
+        ScriptedPrompter prompter(Unscripted::Yes);
         ASSERT_TRUE(sel.CheckAndLoadChipData(paths.ReadDir, 1, prompter));
         ChipListEditor editor;
         ASSERT_TRUE(sel.OpenChipListEditor(paths.ReadDir, editor, prompter));
@@ -131,7 +122,7 @@ TEST(ChipListEdit, AnInstallThatCannotBeWrittenGetsItsCopyInTheConfigurationDire
             EXPECT_EQ(sel.ChipSelectItems(), std::vector<std::string>{"16F84A"});
         } else {
             EXPECT_EQ(paths.ReadDir, install.dir());
-            EXPECT_TRUE(prompter.shown.back().starts_with("chipinfo.cid could not be written"));
+            EXPECT_TRUE(prompter.last().starts_with("chipinfo.cid could not be written"));
             EXPECT_EQ(sel.ChipSelectItems(), (std::vector<std::string>{"16F84A", "16F628"}));
         }
     }
@@ -142,12 +133,12 @@ TEST(DevList, WritesTheChipList) {
     ASSERT_TRUE(WriteTextLinesAtomic(dir.file("chipinfo.cid"),
                                      JoinEntries({Entry16F84A(), EntryNamed("PIC16F877A")})));
     ChipSelection sel;
-    AnswerPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     ASSERT_TRUE(sel.CheckAndLoadChipData(dir.dir(), 1, prompter));
     EXPECT_TRUE(sel.DevList1Click(dir.dir(), prompter));
     EXPECT_EQ(ReadWholeFile(dir.file("devlist.txt")), "16F84A\r\nPIC16F87\r\n");
     EXPECT_FALSE(sel.DevList1Click(dir.dir() + "missing/", prompter));
-    EXPECT_TRUE(prompter.shown.back().starts_with("devlist.txt could not be written."));
+    EXPECT_TRUE(prompter.last().starts_with("devlist.txt could not be written."));
 }
 
 TEST(SocketPicture, ByCodeIcspAndModel) {

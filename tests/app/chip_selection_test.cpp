@@ -7,6 +7,7 @@
 #include "app/chip_selection.h"
 #include "chipdb/chip_fixture.h"
 #include "common/text_file.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
@@ -15,16 +16,6 @@ using test::Entry16F84A;
 using test::EntryNamed;
 using test::EntryWith;
 using test::JoinEntries;
-
-// Records every box and answers Ok.
-class RecordingPrompter : public Prompter {
-  public:
-    std::vector<std::pair<MsgKind, std::string>> shown;
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons) override {
-        shown.emplace_back(kind, text);
-        return MsgAnswer::Ok;
-    }
-};
 
 class ChipSelectionTest : public ::testing::Test {
   protected:
@@ -42,29 +33,28 @@ class ChipSelectionTest : public ::testing::Test {
     bool Load(int model = 1) { return sel_.CheckAndLoadChipData(dir_, model, prompter_); }
 
     std::string dir_;
-    RecordingPrompter prompter_;
+    test::ScriptedPrompter prompter_{test::Unscripted::Ok};
     ChipSelection sel_;
 };
 
 TEST_F(ChipSelectionTest, LoadFailuresShowTheirMessageAndOfferNoChip) {
     EXPECT_FALSE(Load());
-    ASSERT_EQ(prompter_.shown.size(), 1u);
-    EXPECT_EQ(prompter_.shown[0].first, MsgKind::Error);
-    EXPECT_EQ(prompter_.shown[0].second, "Chip configuration file is missing or contains no data");
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].kind, MsgKind::Error);
+    EXPECT_EQ(prompter_.asked[0].text, "Chip configuration file is missing or contains no data");
 
     WriteChipFile({});
     EXPECT_FALSE(Load());
-    EXPECT_EQ(prompter_.shown.back().second, kChipFileMissingMessage);
+    EXPECT_EQ(prompter_.asked.back().text, kChipFileMissingMessage);
 
     WriteChipFile(EntryWith("INCLUDE=", "INCLUDE=N"));
     EXPECT_FALSE(Load());
-    EXPECT_EQ(prompter_.shown.back().second,
-              "Chip configuration file contains no chip information");
+    EXPECT_EQ(prompter_.asked.back().text, "Chip configuration file contains no chip information");
 
     WriteChipFile(EntryWith("FLASHCHIP=", "FLASHCHIP=N"));
     EXPECT_FALSE(Load(5));
     EXPECT_TRUE(Load(3));
-    EXPECT_EQ(prompter_.shown.size(), 4u);
+    EXPECT_EQ(prompter_.asked.size(), 4u);
 }
 
 TEST_F(ChipSelectionTest, AFailedReloadLeavesNoStaleNames) {
@@ -77,7 +67,7 @@ TEST_F(ChipSelectionTest, AFailedReloadLeavesNoStaleNames) {
     broken[30] = "bandgap = maybe";
     WriteChipFile(broken);
     EXPECT_FALSE(Load());
-    EXPECT_EQ(prompter_.shown.back().second,
+    EXPECT_EQ(prompter_.asked.back().text,
               "Chip configuration file contains syntax errors.\r\r16F628  Line 30  BANDGAP=MAYBE");
     EXPECT_TRUE(sel_.ChipSelectItems().empty());
     EXPECT_FALSE(sel_.IsChipSelected());
@@ -154,14 +144,14 @@ TEST_F(ChipSelectionTest, SelectionSetsTheControlsUp) {
         EXPECT_TRUE(sel_.FuseButtEnabled());
     }
     // The ICSP box was shown once, for the ICSP-only chip.
-    ASSERT_EQ(prompter_.shown.size(), 1u);
-    EXPECT_EQ(prompter_.shown[0].first, MsgKind::Information);
-    EXPECT_EQ(prompter_.shown[0].second, "This chip requires ICSP Mode to be enabled.");
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].kind, MsgKind::Information);
+    EXPECT_EQ(prompter_.asked[0].text, "This chip requires ICSP Mode to be enabled.");
 
     // Starting up, the box stays quiet but ICSP mode is still switched on.
     ASSERT_TRUE(sel_.SelectTheChip(4, true, prompter_));
     EXPECT_TRUE(sel_.ICSPMode1Checked());
-    EXPECT_EQ(prompter_.shown.size(), 1u);
+    EXPECT_EQ(prompter_.asked.size(), 1u);
 }
 
 TEST_F(ChipSelectionTest, OptionListsFollowTheChip) {
@@ -193,11 +183,11 @@ TEST_F(ChipSelectionTest, AnEntryCutShortIsNotOffered) {
     WriteChipFile(lines);
     ASSERT_TRUE(Load());
     EXPECT_EQ(sel_.ChipSelectItems(), std::vector<std::string>{"16F84A"});
-    EXPECT_TRUE(prompter_.shown.empty());
+    EXPECT_TRUE(prompter_.asked.empty());
 
     WriteChipFile({"CHIPNAME=16F84A", "INCLUDE=Y"});
     EXPECT_FALSE(Load());
-    EXPECT_EQ(prompter_.shown.back().second, kNoChipInformationMessage);
+    EXPECT_EQ(prompter_.asked.back().text, kNoChipInformationMessage);
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 #include "codemem/hex_writer.h"
 #include "codemem/programming_size.h"
 #include "codemem/writer_test_chips.h"
-#include "codemem/writer_test_support.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 
@@ -74,7 +75,7 @@ class FileCommandsTest : public ::testing::Test {
             m.ROM[i] = static_cast<std::uint16_t>(v);
         m.IdText = id;
         m.Fuse[0] = fuse;
-        testing::ScriptedPrompter p;
+        test::ScriptedPrompter p(test::Unscripted::No);
         const std::string path = dir.file(name);
         EXPECT_TRUE(SaveHexFileForChip(path, m, chip, SetProgrammingDataSize(m, chip), p));
         return path;
@@ -83,11 +84,11 @@ class FileCommandsTest : public ::testing::Test {
     ChipRecord chip = testchips::Mid14();
     bool chipSelected = true;
     CodeMemory memory;
-    testing::ScriptedPrompter prompter;
+    test::ScriptedPrompter prompter{test::Unscripted::No};
     FakeDialogs dialogs;
     int fuseUpdates = 0, fuseResets = 0, captionUpdates = 0, viewUpdates = 0;
     std::vector<std::string> status;
-    testing::TempDir dir;
+    test::TempDir dir;
     FileCommands files;
 };
 

@@ -11,7 +11,7 @@ namespace bw {
 namespace {
 
 TEST(IsChipSelected, ShowsTheMessageOnlyWithoutAChip) {
-    testing::ScriptedPrompter p;
+    test::ScriptedPrompter p(test::Unscripted::No);
     EXPECT_TRUE(IsChipSelected(true, p));
     EXPECT_TRUE(p.asked.empty());
     EXPECT_FALSE(IsChipSelected(false, p));
@@ -57,25 +57,25 @@ TEST_F(FileCommandsTest, FileSaveQueryAnswers) {
     ResetCodeMemory(memory, chip, true);
     memory.Changed = true;
 
-    prompter.script(MsgAnswer::Cancel);
+    prompter.answers.push_back(MsgAnswer::Cancel);
     EXPECT_FALSE(files.FileSaveQuery(true));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].kind, MsgKind::Confirmation);
     EXPECT_EQ(prompter.asked[0].text, "Data file has changed. Do you wish to save it?");
     EXPECT_EQ(prompter.asked[0].buttons, MsgButtons::YesNoCancel);
 
-    prompter.script(MsgAnswer::No);
+    prompter.answers.push_back(MsgAnswer::No);
     EXPECT_TRUE(files.FileSaveQuery(false));
     EXPECT_EQ(prompter.asked[1].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(dialogs.saved.empty());
 
     // Yes saves; the answer is yes even when the save dialog is cancelled.
-    prompter.script(MsgAnswer::Yes);
+    prompter.answers.push_back(MsgAnswer::Yes);
     EXPECT_TRUE(files.FileSaveQuery(false));
     EXPECT_EQ(dialogs.saved.size(), 1u);
     EXPECT_TRUE(memory.Changed);
 
-    prompter.script(MsgAnswer::Yes);
+    prompter.answers.push_back(MsgAnswer::Yes);
     dialogs.saveAnswers.push_back(dir.file("saved.hex"));
     EXPECT_TRUE(files.FileSaveQuery(true));
     EXPECT_TRUE(FileExists(dir.file("saved.hex")));
@@ -88,7 +88,7 @@ TEST_F(FileCommandsTest, CancelToTheSaveQuestionBeforeLoadChangesNothing) {
     memory.Changed = true;
     files.SetFileNamesListFromFile("/d/a.hex");
     const CodeMemory before = memory;
-    prompter.script(MsgAnswer::Cancel);
+    prompter.answers.push_back(MsgAnswer::Cancel);
     files.LoadButtClick();
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_EQ(memory.ROM, before.ROM);
@@ -198,12 +198,12 @@ TEST_F(FileCommandsTest, ClearForgetsEverythingAfterTheQuestion) {
     ResetCodeMemory(memory, chip, true);
     memory.Changed = true;
     files.SetFileNamesListFromFile("/d/a.hex");
-    prompter.script(MsgAnswer::Cancel);
+    prompter.answers.push_back(MsgAnswer::Cancel);
     files.Clear1Click();
     EXPECT_FALSE(memory.empty());
     EXPECT_EQ(files.FileList().size(), 1u);
 
-    prompter.script(MsgAnswer::No);
+    prompter.answers.push_back(MsgAnswer::No);
     files.Clear1Click();
     EXPECT_TRUE(memory.empty());
     EXPECT_TRUE(files.FileList().empty());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/proj_model.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace bw {
@@ -41,19 +42,6 @@ class StoppedClock : public Scheduler {
 
   private:
     TimerId next_ = 0;
-};
-
-// Answers each question from the script, Yes once it runs out; boxes with OK get OK.
-class ScriptedAnswers : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind, const std::string&, MsgButtons buttons) override {
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        if (answers.empty()) return MsgAnswer::Yes;
-        const MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::deque<MsgAnswer> answers;
 };
 
 // Two chips whose power sequence ICSP Mode changes (2 becomes 1); the second is ICSP only.
@@ -124,7 +112,7 @@ class SwitchOwners : public testing::Test {
     test::TempDir dir;
     StoppedClock clock;
     RecordingPort port;
-    ScriptedAnswers prompter;
+    test::ScriptedPrompter prompter;
     NoDialogs dialogs;
     LinkView view;
 };
@@ -166,21 +154,22 @@ TEST_F(SwitchOwners, IcspModeIsReadFromItsMenuItemHoweverItWasSet) {
 TEST_F(SwitchOwners, ProgramReloadsTheFilesOnlyWhileAutoUpdateFilesIsChecked) {
     struct Case {
         const char* how;
-        std::function<void(ProjModel&, ScriptedAnswers&)> set;
+        std::function<void(ProjModel&, test::ScriptedPrompter&)> set;
         bool reloads;
     };
     const Case cases[] = {
-        {"checked by default", [](ProjModel&, ScriptedAnswers&) {}, true},
-        {"menu click", [](ProjModel& m, ScriptedAnswers&) { m.AutoUpdateFiles1Click(); }, false},
+        {"checked by default", [](ProjModel&, test::ScriptedPrompter&) {}, true},
+        {"menu click", [](ProjModel& m, test::ScriptedPrompter&) { m.AutoUpdateFiles1Click(); },
+         false},
         {"settings file",
-         [](ProjModel& m, ScriptedAnswers&) {
+         [](ProjModel& m, test::ScriptedPrompter&) {
              Settings s = m.CurrentSettings();
              s.AutoUpdateFiles1 = false;
              m.ApplySettings(s);
          },
          false},
         {"the fuse editor's question answered Yes",
-         [](ProjModel& m, ScriptedAnswers& p) {
+         [](ProjModel& m, test::ScriptedPrompter& p) {
              p.answers = {MsgAnswer::Yes};
              m.FuseButtClick();
          },

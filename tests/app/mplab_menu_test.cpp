@@ -8,7 +8,7 @@
 
 #include "app/about_text.h"
 #include "app/mplab_menu.h"
-#include "calib/scripted_prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace bw::test {
 namespace {
@@ -21,30 +21,30 @@ TEST(MplabMenu, FirstRunStartShowsTheInvalidPathTextExceptDuringStartUp) {
     MplabMenu menu;
     menu.Restore("none", false, Files({}));
     EXPECT_FALSE(menu.Path1Checked());
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Fail);
     EXPECT_EQ(menu.Start1Click(prompter, true, Files({})), std::nullopt);
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(menu.Start1Click(prompter, false, Files({})), std::nullopt);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].kind, MsgKind::Error);
-    EXPECT_EQ(prompter.shown[0].text, "The path for this file is invalid");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MsgKind::Error);
+    EXPECT_EQ(prompter.asked[0].text, "The path for this file is invalid");
 }
 
 TEST(MplabMenu, PathChoiceSetsThePathOnlyForAFileThatExists) {
     MplabMenu menu;
     menu.Restore("none", true, Files({}));
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Fail);
     menu.PathChosen("/gone/mplab", prompter, Files({}));
     EXPECT_EQ(menu.MplabPath(), "none");
     EXPECT_FALSE(menu.Path1Checked());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].text, "The path for this file is invalid");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "The path for this file is invalid");
 
     menu.PathChosen("/opt/ide/bin/ide", prompter, Files({"/opt/ide/bin/ide"}));
     EXPECT_EQ(menu.MplabPath(), "/opt/ide/bin/ide");
     EXPECT_TRUE(menu.Path1Checked());
     EXPECT_EQ(menu.Start1Click(prompter, false, Files({"/opt/ide/bin/ide"})), "/opt/ide/bin/ide");
-    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.asked.size(), 1u);
     EXPECT_TRUE(menu.mplabAuto1Checked());
     menu.mplabAuto1Click();
     EXPECT_FALSE(menu.mplabAuto1Checked());

@@ -6,6 +6,7 @@
 #include "app/decimal_text.h"
 #include "app/settings.h"
 #include "common/text_file.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "support/without_root.h"
 
@@ -267,34 +268,21 @@ TEST(SettingsFile, UnreadableFileGivesItsDefaults) {
     EXPECT_TRUE(behaved);
 }
 
-class RecordingPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
-        kinds.push_back(kind);
-        texts.push_back(text);
-        this->buttons.push_back(buttons);
-        return MsgAnswer::Ok;
-    }
-    std::vector<MsgKind> kinds;
-    std::vector<std::string> texts;
-    std::vector<MsgButtons> buttons;
-};
-
 TEST(SettingsFile, FailedShutdownWriteWarnsAndKeepsTheOldFile) {
     test::TempDir tmp;
-    RecordingPrompter prompter;
+    test::ScriptedPrompter prompter(test::Unscripted::Ok);
     // A directory that is not there cannot take the file, even for root.
     const std::string lost = tmp.file("gone/pro.dat");
     EXPECT_FALSE(SaveSettingsAtShutdown(lost, Settings{}, prompter));
-    ASSERT_EQ(prompter.kinds.size(), 1u);
-    EXPECT_EQ(prompter.kinds[0], MsgKind::Warning);
-    EXPECT_EQ(prompter.buttons[0], MsgButtons::Ok);
-    EXPECT_NE(prompter.texts[0].find(lost), std::string::npos);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MsgKind::Warning);
+    EXPECT_EQ(prompter.asked[0].buttons, MsgButtons::Ok);
+    EXPECT_NE(prompter.asked[0].text.find(lost), std::string::npos);
 
     const std::string path = tmp.file("pro.dat");
     ASSERT_TRUE(WriteTextLinesAtomic(path, FullFile()));
     EXPECT_TRUE(SaveSettingsAtShutdown(path, Settings{}, prompter));
-    EXPECT_EQ(prompter.kinds.size(), 1u);
+    EXPECT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(LoadSettingsFile(path, Settings{}).settings, Settings{});
 
     // A directory that does not take the new file: the old one stays.

@@ -3,12 +3,13 @@
 #include "calib/cal_insert_style.h"
 #include "calib/calibration_check.h"
 #include "calib_fixture.h"
-#include "scripted_prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
 
 using test::ScriptedPrompter;
+using test::Unscripted;
 
 std::vector<std::uint8_t> ConfigBlock(int oscal, int fuse1) {
     std::vector<std::uint8_t> block(kConfigBlockSize, 0xFF);
@@ -35,14 +36,14 @@ TEST(CalibrationCheck, InsertOriginalWritesTheChipsValuesIntoTheData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CodeMemory m = test::MemoryWith(c.chip, c.fileCal, c.fileFuse);
-        ScriptedPrompter p;
+        ScriptedPrompter p(Unscripted::Fail);
         test::HookCounts h;
         EXPECT_EQ(CheckCalibrationBeforeProgramming(m, c.chip, ConfigBlock(0x70, c.chipFuse),
                                                     kCalInsertOriginalIntoFile, p, h.hooks()),
                   CalCheckResult::GoOn);
         EXPECT_EQ(m.ROM.back(), c.cal);
         EXPECT_EQ(m.Fuse[0], c.fuse);
-        EXPECT_TRUE(p.shown.empty());
+        EXPECT_TRUE(p.asked.empty());
         EXPECT_EQ(h.rebuilds, 1);
         EXPECT_EQ(h.fuseUpdates, c.fuseUpdates);
     }
@@ -68,15 +69,15 @@ TEST(CalibrationCheck, MessagePromptAsksWithTheDifferences) {
         ChipRecord chip = test::Chip14();
         chip.FlashChip = c.flash;
         CodeMemory m = test::MemoryWith(chip, 0x3480);
-        ScriptedPrompter p({c.answer});
+        ScriptedPrompter p({c.answer}, Unscripted::Fail);
         test::HookCounts h;
         EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x3FFF),
                                                     kCalMessagePrompt, p, h.hooks()),
                   c.result);
-        ASSERT_EQ(p.shown.size(), 1u);
-        EXPECT_EQ(p.shown[0].text, c.text);
-        EXPECT_EQ(p.shown[0].kind, MsgKind::Confirmation);
-        EXPECT_EQ(p.shown[0].buttons, MsgButtons::YesNo);
+        ASSERT_EQ(p.asked.size(), 1u);
+        EXPECT_EQ(p.asked[0].text, c.text);
+        EXPECT_EQ(p.asked[0].kind, MsgKind::Confirmation);
+        EXPECT_EQ(p.asked[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(m.ROM.back(), 0x3480) << "the data stays as it is";
         EXPECT_EQ(h.rebuilds, 0);
     }
@@ -86,12 +87,12 @@ TEST(CalibrationCheck, BandGapLinesShowTheTwoBits) {
     const ChipRecord chip = test::ChipBandGap();
     // Chip bits 10 (2), file bits 11 (3); same OSCAL value.
     CodeMemory m = test::MemoryWith(chip, 0x3470, 0x31A4);
-    ScriptedPrompter p({MsgAnswer::No});
+    ScriptedPrompter p({MsgAnswer::No}, Unscripted::Fail);
     EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x21A4),
                                                 kCalMessagePrompt, p, {}),
               CalCheckResult::Stop);
-    ASSERT_EQ(p.shown.size(), 1u);
-    EXPECT_EQ(p.shown[0].text, "Bandgap data from chip does not match new programming "
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].text, "Bandgap data from chip does not match new programming "
                                "data\r\rChip = 10     File = 11\r\rContinue programming with "
                                "new data?");
 }
@@ -100,22 +101,22 @@ TEST(CalibrationCheck, NothingHappensWithoutADifferenceOrWithUseFile) {
     const ChipRecord chip = test::ChipBandGap();
     for (const int style : {kCalMessagePrompt, kCalInsertOriginalIntoFile, kCalUseFile}) {
         CodeMemory m = test::MemoryWith(chip, 0x3470, 0x2000);
-        ScriptedPrompter p;
+        ScriptedPrompter p(Unscripted::Fail);
         test::HookCounts h;
         EXPECT_EQ(CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x2FFF), style, p,
                                                     h.hooks()),
                   CalCheckResult::GoOn);
-        EXPECT_TRUE(p.shown.empty());
+        EXPECT_TRUE(p.asked.empty());
         EXPECT_EQ(h.rebuilds + h.fuseUpdates, 0);
     }
     for (const int style : {kCalUseFile, -1, 7}) {
         CodeMemory m = test::MemoryWith(chip, 0x3480, 0x3000);
         const CodeMemory before = m;
-        ScriptedPrompter p;
+        ScriptedPrompter p(Unscripted::Fail);
         EXPECT_EQ(
             CheckCalibrationBeforeProgramming(m, chip, ConfigBlock(0x70, 0x0000), style, p, {}),
             CalCheckResult::GoOn);
-        EXPECT_TRUE(p.shown.empty()) << style;
+        EXPECT_TRUE(p.asked.empty()) << style;
         EXPECT_EQ(m.ROM, before.ROM) << style;
         EXPECT_EQ(m.Fuse, before.Fuse) << style;
     }
@@ -132,7 +133,7 @@ TEST(CalibrationCheck, InsertedFormByCore) {
     };
     for (const auto& c : cases) {
         CodeMemory m = test::MemoryWith(c.chip, static_cast<std::uint16_t>(c.chip.WordMask));
-        ScriptedPrompter p;
+        ScriptedPrompter p(Unscripted::Fail);
         EXPECT_EQ(CheckCalibrationBeforeProgramming(m, c.chip, ConfigBlock(0x70, 0),
                                                     kCalInsertOriginalIntoFile, p, {}),
                   CalCheckResult::GoOn);
@@ -144,7 +145,7 @@ TEST(CalibrationCheck, ChipsWithoutCalibrationAndBadBlocks) {
     ChipRecord plain = test::Chip14();
     plain.CALword = false;
     CodeMemory m = test::MemoryWith(plain, 0x3480);
-    ScriptedPrompter p;
+    ScriptedPrompter p(Unscripted::Fail);
     EXPECT_EQ(CheckCalibrationBeforeProgramming(m, plain, std::vector<std::uint8_t>{}, 0, p, {}),
               CalCheckResult::GoOn);
     // A block too short to hold calibration values ends the run, nothing changed, no question.
@@ -161,7 +162,7 @@ TEST(CalibrationCheck, ChipsWithoutCalibrationAndBadBlocks) {
                                                 kCalInsertOriginalIntoFile, p, {}),
               CalCheckResult::GoOn);
     EXPECT_TRUE(eepromOnly.ROM.empty());
-    EXPECT_TRUE(p.shown.empty());
+    EXPECT_TRUE(p.asked.empty());
 }
 
 TEST(CalInsertStyle, MenuCheckMarks) {

@@ -2,12 +2,13 @@
 
 #include "calib/oscal_dialog.h"
 #include "calib_fixture.h"
-#include "scripted_prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
 
 using test::ScriptedPrompter;
+using test::Unscripted;
 
 const char* const kInsertQuestion =
     "You are about to insert the calibration data into the HEX file.\r\rContinue?";
@@ -64,22 +65,22 @@ TEST(OscalDialog, OkButton) {
         d.FormActivate();
         d.OscEdit = c.osc;
         d.BGedit = c.bg;
-        ScriptedPrompter p(c.answers);
+        ScriptedPrompter p(c.answers, Unscripted::Fail);
         EXPECT_EQ(d.OKbuttClick(p), c.result) << c.osc << "/" << c.bg;
         if (!c.message) {
-            EXPECT_TRUE(p.shown.empty());
+            EXPECT_TRUE(p.asked.empty());
             continue;
         }
-        ASSERT_EQ(p.shown.size(), 1u);
-        EXPECT_EQ(p.shown[0].text, c.message);
+        ASSERT_EQ(p.asked.size(), 1u);
+        EXPECT_EQ(p.asked[0].text, c.message);
         const bool question = c.result != DialogResult::StayOpen;
-        EXPECT_EQ(p.shown[0].kind, question ? MsgKind::Confirmation : MsgKind::Error);
-        EXPECT_EQ(p.shown[0].buttons, question ? MsgButtons::YesNo : MsgButtons::Ok);
+        EXPECT_EQ(p.asked[0].kind, question ? MsgKind::Confirmation : MsgKind::Error);
+        EXPECT_EQ(p.asked[0].buttons, question ? MsgButtons::YesNo : MsgButtons::Ok);
     }
 }
 
 TEST(OscalDialog, FilledFromTheCodeMemory) {
-    ScriptedPrompter p;
+    ScriptedPrompter p(Unscripted::Fail);
     OscalDialog d;
     const ChipRecord bg = test::ChipBandGap();
     CodeMemory m = test::MemoryWith(bg, 0x3470, 0x2FFF);
@@ -96,12 +97,12 @@ TEST(OscalDialog, FilledFromTheCodeMemory) {
     EXPECT_EQ(d.OscEdit, "5A");
     EXPECT_EQ(d.BGedit, "11");
     EXPECT_FALSE(d.BandGapVisible);
-    EXPECT_TRUE(p.shown.empty());
+    EXPECT_TRUE(p.asked.empty());
 
     // A cancelled form check stops before the word is shown.
     const ChipRecord c14 = test::Chip14();
     CodeMemory blank = test::MemoryWith(c14, 0x3FFF);
-    ScriptedPrompter cancel({MsgAnswer::Cancel});
+    ScriptedPrompter cancel({MsgAnswer::Cancel}, Unscripted::Fail);
     EXPECT_FALSE(SetOscalFmValues(d, blank, c14, true, cancel, {}));
     EXPECT_EQ(d.OscEdit, "FF");
     // Without the form check (after a chip read) there is no question.
@@ -154,13 +155,13 @@ struct OscalCommand : ::testing::Test {
 };
 
 TEST_F(OscalCommand, UnchangedOkWritesBackAndSetsTheChangedFlag) {
-    ScriptedPrompter p;
+    ScriptedPrompter p(Unscripted::Fail);
     OscalButtClick(dialog, memory, chip, p, {}, env());
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(dialog.RememberedOsc, "70");
     EXPECT_EQ(dialog.RememberedBg, "10");
     EXPECT_EQ(dialog.OKbuttClick(p), DialogResult::Ok);
-    EXPECT_TRUE(p.shown.empty());
+    EXPECT_TRUE(p.asked.empty());
     EXPECT_EQ(memory.ROM.back(), 0x3470);
     EXPECT_EQ(memory.Fuse[0], 0x2FFF);
     EXPECT_TRUE(memory.Changed);
@@ -169,28 +170,28 @@ TEST_F(OscalCommand, UnchangedOkWritesBackAndSetsTheChangedFlag) {
 TEST_F(OscalCommand, StopsBeforeTheDialog) {
     {
         allowed = false;
-        ScriptedPrompter p;
+        ScriptedPrompter p(Unscripted::Fail);
         OscalButtClick(dialog, memory, chip, p, {}, env());
-        EXPECT_TRUE(p.shown.empty());
+        EXPECT_TRUE(p.asked.empty());
         allowed = true;
     }
     {
         CodeMemory none;
-        ScriptedPrompter p;
+        ScriptedPrompter p(Unscripted::Fail);
         OscalButtClick(dialog, none, chip, p, {}, env());
-        ASSERT_EQ(p.shown.size(), 1u);
-        EXPECT_EQ(p.shown[0].text, "No OSCAL value in memory");
-        EXPECT_EQ(p.shown[0].kind, MsgKind::Information);
+        ASSERT_EQ(p.asked.size(), 1u);
+        EXPECT_EQ(p.asked[0].text, "No OSCAL value in memory");
+        EXPECT_EQ(p.asked[0].kind, MsgKind::Information);
     }
     {
         memory.ROM.back() = 0x3FFF;
-        ScriptedPrompter p({MsgAnswer::Cancel});
+        ScriptedPrompter p({MsgAnswer::Cancel}, Unscripted::Fail);
         OscalButtClick(dialog, memory, chip, p, {}, env());
         memory.ROM.back() = 0x3470;
     }
     {
         autoUpdate = true;
-        ScriptedPrompter p({MsgAnswer::Cancel});
+        ScriptedPrompter p({MsgAnswer::Cancel}, Unscripted::Fail);
         OscalButtClick(dialog, memory, chip, p, {}, env());
         EXPECT_TRUE(autoUpdate);
     }
@@ -205,12 +206,12 @@ TEST_F(OscalCommand, AutoUpdateQuestion) {
         "feature?";
     for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
         autoUpdate = true;
-        ScriptedPrompter p({answer});
+        ScriptedPrompter p({answer}, Unscripted::Fail);
         OscalButtClick(dialog, memory, chip, p, {}, env());
-        ASSERT_EQ(p.shown.size(), 1u);
-        EXPECT_EQ(p.shown[0].text, question);
-        EXPECT_EQ(p.shown[0].kind, MsgKind::Information);
-        EXPECT_EQ(p.shown[0].buttons, MsgButtons::YesNoCancel);
+        ASSERT_EQ(p.asked.size(), 1u);
+        EXPECT_EQ(p.asked[0].text, question);
+        EXPECT_EQ(p.asked[0].kind, MsgKind::Information);
+        EXPECT_EQ(p.asked[0].buttons, MsgButtons::YesNoCancel);
         EXPECT_EQ(autoUpdate, answer == MsgAnswer::No);
     }
     EXPECT_EQ(shows, 2);
@@ -218,7 +219,7 @@ TEST_F(OscalCommand, AutoUpdateQuestion) {
 
 TEST_F(OscalCommand, CancelledDialogChangesNothing) {
     closeWith = DialogResult::Cancel;
-    ScriptedPrompter p;
+    ScriptedPrompter p(Unscripted::Fail);
     OscalButtClick(dialog, memory, chip, p, {}, env());
     EXPECT_EQ(shows, 1);
     EXPECT_FALSE(memory.Changed);
@@ -239,12 +240,12 @@ TEST(OscalDialog, CalibrationRead) {
 }
 
 TEST(CalibrationWords, ValueWindow) {
-    ScriptedPrompter p;
+    ScriptedPrompter p(Unscripted::Fail);
     CodeMemory none;
     EXPECT_FALSE(ReadCalibrationWords1Click(none, p));
-    ASSERT_EQ(p.shown.size(), 1u);
-    EXPECT_EQ(p.shown[0].text, "No data available");
-    EXPECT_EQ(p.shown[0].kind, MsgKind::Information);
+    ASSERT_EQ(p.asked.size(), 1u);
+    EXPECT_EQ(p.asked[0].text, "No data available");
+    EXPECT_EQ(p.asked[0].kind, MsgKind::Information);
 
     CodeMemory m;
     m.EEPROM.assign(8, 0xFF);

@@ -2,12 +2,13 @@
 
 #include "calib/oscal_word.h"
 #include "calib_fixture.h"
-#include "scripted_prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
 
 using test::ScriptedPrompter;
+using test::Unscripted;
 
 TEST(CheckOscalValue, FormQuestionAndAnswers) {
     const struct {
@@ -43,27 +44,27 @@ TEST(CheckOscalValue, FormQuestionAndAnswers) {
     };
     for (const auto& c : cases) {
         CodeMemory m = test::MemoryWith(c.chip, c.word);
-        ScriptedPrompter p(c.answers);
+        ScriptedPrompter p(c.answers, Unscripted::Fail);
         test::HookCounts h;
         EXPECT_EQ(CheckOscalValue(m, c.chip, p, h.hooks()), c.result) << c.what;
         EXPECT_EQ(m.ROM.back(), c.after) << c.what;
         EXPECT_EQ(h.rebuilds, c.after != c.word ? 1 : 0) << c.what;
         EXPECT_FALSE(m.Changed) << c.what;
         if (!c.question) {
-            EXPECT_TRUE(p.shown.empty()) << c.what;
+            EXPECT_TRUE(p.asked.empty()) << c.what;
             continue;
         }
-        ASSERT_EQ(p.shown.size(), 1u) << c.what;
-        EXPECT_EQ(p.shown[0].kind, MsgKind::Confirmation);
-        EXPECT_EQ(p.shown[0].buttons, MsgButtons::YesNoCancel);
+        ASSERT_EQ(p.asked.size(), 1u) << c.what;
+        EXPECT_EQ(p.asked[0].kind, MsgKind::Confirmation);
+        EXPECT_EQ(p.asked[0].buttons, MsgButtons::YesNoCancel);
         if (*c.question) {
-            EXPECT_EQ(p.shown[0].text, c.question) << c.what;
+            EXPECT_EQ(p.asked[0].text, c.question) << c.what;
         }
     }
 }
 
 TEST(CheckOscalValue, NothingToCheck) {
-    ScriptedPrompter p;
+    ScriptedPrompter p(Unscripted::Fail);
     ChipRecord plain = test::Chip14();
     plain.CALword = false;
     CodeMemory m = test::MemoryWith(plain, 0x3FFF);
@@ -74,7 +75,7 @@ TEST(CheckOscalValue, NothingToCheck) {
     CodeMemory shortRom;
     shortRom.ROM.assign(10, 0x3FFF);
     EXPECT_TRUE(CheckOscalValue(shortRom, test::Chip14(), p, {}));
-    EXPECT_TRUE(p.shown.empty());
+    EXPECT_TRUE(p.asked.empty());
 }
 
 TEST(ChipCalibration, TakenFromTheConfigurationBlock) {

@@ -6,6 +6,7 @@
 #include "chipdb/chip_fixture.h"
 #include "chipdb/chip_list_editor.h"
 #include "common/text_file.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
@@ -14,19 +15,8 @@ using test::Entry16F84A;
 using test::EntryNamed;
 using test::EntryWith;
 using test::JoinEntries;
-
-class ScriptedPrompter : public Prompter {
-  public:
-    explicit ScriptedPrompter(MsgAnswer answer) : answer_(answer) {}
-    std::vector<std::string> asked;
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons) override {
-        asked.push_back(text);
-        return answer_;
-    }
-
-  private:
-    MsgAnswer answer_;
-};
+using test::ScriptedPrompter;
+using test::Unscripted;
 
 std::vector<std::string> ThreeEntries() {
     return JoinEntries(
@@ -55,7 +45,7 @@ TEST(ChipListEditor, ClosingWithoutAToggleAsksNothing) {
     editor.ToggleChosenRow(); // no row chosen: nothing happens
     editor.SelectRow(7);      // no such row
     editor.ToggleChosenRow();
-    ScriptedPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     editor.CloseQuery(prompter);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_FALSE(editor.Changed());
@@ -69,9 +59,10 @@ TEST(ChipListEditor, YesWritesOnlyTheRowsOwnIncludeLines) {
     editor.ToggleChosenRow();
     editor.ToggleChosenRow(); // forgotten after the first toggle
     EXPECT_EQ(editor.Rows()[2].included, 'N');
-    ScriptedPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     editor.CloseQuery(prompter);
-    EXPECT_EQ(prompter.asked, std::vector<std::string>{"Chip list has changed.\r\rSave changes?"});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"Chip list has changed.\r\rSave changes?"});
     EXPECT_TRUE(editor.Changed());
 
     auto expected = lines;
@@ -87,7 +78,7 @@ TEST(ChipListEditor, TogglingTwiceStillCountsAsAChange) {
         editor.SelectRow(1);
         editor.ToggleChosenRow();
     }
-    ScriptedPrompter yes(MsgAnswer::Yes);
+    ScriptedPrompter yes(Unscripted::Yes);
     editor.CloseQuery(yes);
     EXPECT_EQ(yes.asked.size(), 1u);
     EXPECT_TRUE(editor.Changed());
@@ -99,7 +90,7 @@ TEST(ChipListEditor, NoDiscardsTheChanges) {
     editor.SetLines(ThreeEntries());
     editor.SelectRow(0);
     editor.ToggleChosenRow();
-    ScriptedPrompter no(MsgAnswer::No);
+    ScriptedPrompter no(Unscripted::No);
     editor.CloseQuery(no);
     EXPECT_FALSE(editor.Changed());
     EXPECT_EQ(editor.Lines(), ThreeEntries());

@@ -6,8 +6,8 @@
 
 #include "cli/commands.h"
 #include "codemem/hex_writer.h"
-#include "codemem/writer_test_support.h"
 #include "common/text_file.h"
+#include "support/temp_dir.h"
 
 namespace bw::cli {
 namespace {
@@ -57,7 +57,7 @@ class CliFiles : public ::testing::Test {
         return path;
     }
 
-    bw::testing::TempDir dir;
+    test::TempDir dir;
 };
 
 TEST_F(CliFiles, ViewPrintsTheDisplayLinesOnly) {

@@ -5,16 +5,18 @@
 #include "codemem/code_lines.h"
 #include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
 
 using test::ScriptedPrompter;
+using test::Unscripted;
 
 struct EditorFixture {
     explicit EditorFixture(const ChipRecord& c) : chip(c) {
         ResetCodeMemory(memory, chip, true);
-        ScriptedPrompter prompter;
+        ScriptedPrompter prompter(Unscripted::Ok);
         bool autoUpdate = false;
         EXPECT_TRUE(editor.Open(memory, chip, autoUpdate, prompter));
     }
@@ -35,26 +37,26 @@ TEST(CodeEditor, NothingToEditAndTheAutoUpdateQuestion) {
     const ChipRecord chip = testchips::Mid14();
     CodeMemory empty;
     CodeEditor editor;
-    ScriptedPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     bool autoUpdate = true;
     EXPECT_FALSE(editor.Open(empty, chip, autoUpdate, prompter));
-    EXPECT_EQ(prompter.texts, std::vector<std::string>{"Nothing to edit"});
-    EXPECT_EQ(prompter.kinds[0], MsgKind::Information);
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Nothing to edit"});
+    EXPECT_EQ(prompter.asked[0].kind, MsgKind::Information);
     EXPECT_TRUE(autoUpdate);
 
     CodeMemory memory;
     ResetCodeMemory(memory, chip, true);
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
-        ScriptedPrompter asked(answer);
+        ScriptedPrompter prompter({answer});
         autoUpdate = true;
-        EXPECT_TRUE(editor.Open(memory, chip, autoUpdate, asked));
-        ASSERT_EQ(asked.texts.size(), 1u);
-        EXPECT_EQ(asked.texts[0],
+        EXPECT_TRUE(editor.Open(memory, chip, autoUpdate, prompter));
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text,
                   "Auto File Update is enabled.\r\rAny ROM / EEPROM data you change will not be "
                   "programmed because all\rfile data will be reloaded at time of "
                   "programming.\r\rDo you want to un-check this feature?");
-        EXPECT_EQ(asked.kinds[0], MsgKind::Information);
-        EXPECT_EQ(asked.buttons[0], MsgButtons::YesNo);
+        EXPECT_EQ(prompter.asked[0].kind, MsgKind::Information);
+        EXPECT_EQ(prompter.asked[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(autoUpdate, answer == MsgAnswer::No);
     }
 }
@@ -65,7 +67,7 @@ TEST(CodeEditor, FillsTheGridsFromTheCodeMemory) {
     ResetCodeMemory(memory, chip, true);
     memory.ROM[0] = 0x041;
     CodeEditor editor;
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Ok);
     bool autoUpdate = false;
     ASSERT_TRUE(editor.Open(memory, chip, autoUpdate, prompter));
     EXPECT_EQ(editor.RowCount(CodeGrid::ROM), 513);

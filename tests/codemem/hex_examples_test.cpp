@@ -12,11 +12,13 @@
 #include "codemem/writer_test_chips.h"
 #include "common/text_file.h"
 #include "support/required_tool.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
 
 using test::ScriptedPrompter;
+using test::Unscripted;
 
 const std::string kExamples = std::string(BW_SOURCE_DIR) + "/examples/";
 
@@ -51,7 +53,8 @@ std::optional<std::string> RunCommand(const std::string& command) {
 // word addresses for 12/14-bit parts and byte addresses for 16-bit parts; data EEPROM of a 14-bit
 // part is listed byte by byte from 0x2100, one file word taking two entries.
 std::map<long, int> Disassemble(const std::string& processor, const std::string& hex) {
-    const auto out = RunCommand(test::FindTool("gpdasm").value_or("gpdasm") + " -p" + processor + " " + hex);
+    const auto out =
+        RunCommand(test::FindTool("gpdasm").value_or("gpdasm") + " -p" + processor + " " + hex);
     EXPECT_TRUE(out) << "gpdasm failed on " << hex;
     std::map<long, int> listing;
     static const std::regex line(R"(^([0-9a-f]+):\s+([0-9a-f]+)\s)");
@@ -112,10 +115,10 @@ TEST_P(ExampleFile, ReadsAsGpdasmSeesIt) {
     BW_REQUIRE_TOOL("gpdasm", "gputils");
     const Example& ex = GetParam();
     const std::string hex = kExamples + ex.file + ".hex";
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Ok);
     const auto file = LoadTheHexFile(hex, ex.chip, false, prompter);
-    ASSERT_TRUE(file) << (prompter.texts.empty() ? "" : prompter.texts[0]);
-    EXPECT_TRUE(prompter.texts.empty());
+    ASSERT_TRUE(file) << (prompter.asked.empty() ? "" : prompter.asked[0].text);
+    EXPECT_TRUE(prompter.asked.empty());
     const HexFileContent want = Expected(ex.chip, Disassemble(ex.processor, hex));
     EXPECT_EQ(file->ROM, want.ROM);
     EXPECT_EQ(file->EEPROM, want.EEPROM);
@@ -136,8 +139,8 @@ TEST_P(ExampleFile, CommittedHexIsWhatGpasmMakesOfTheSource) {
     test::TempDir dir;
     const std::string out = dir.file("out.hex");
     const char* format = ex.chip.WordMask == 0xFFFF ? "inhx32" : "inhx8m";
-    ASSERT_TRUE(RunCommand(test::FindTool("gpasm").value_or("gpasm") + " -q -w2 -a " + format + " -o " + out + " " +
-                           kExamples + ex.file + ".asm"));
+    ASSERT_TRUE(RunCommand(test::FindTool("gpasm").value_or("gpasm") + " -q -w2 -a " + format +
+                           " -o " + out + " " + kExamples + ex.file + ".asm"));
     EXPECT_EQ(ReadTextLines(out), ReadTextLines(kExamples + ex.file + ".hex"));
 }
 
@@ -156,10 +159,10 @@ TEST(ExampleFile, SplitConfigurationRecordsAreRefused) {
     ASSERT_TRUE(lines);
     ASSERT_GT(lines->size(), 5u);
     ASSERT_EQ((*lines)[5], ":03000100220F0EBD");
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Ok);
     EXPECT_FALSE(LoadTheHexFile(hex, Pic18F452(), false, prompter));
-    ASSERT_EQ(prompter.texts.size(), 1u);
-    EXPECT_EQ(prompter.texts[0], "Error in HEX file - FUSE\r\rLine: 5\r\r:03000100220F0EBD");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Error in HEX file - FUSE\r\rLine: 5\r\r:03000100220F0EBD");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
 #include "common/text_file.h"
+#include "support/scripted_prompter.h"
 
 namespace bw {
 namespace {
@@ -13,6 +14,7 @@ using test::Ext;
 using test::kEnd;
 using test::Rec;
 using test::ScriptedPrompter;
+using test::Unscripted;
 using Lines = std::vector<std::string>;
 
 const std::string kCoreQuestion =
@@ -21,9 +23,9 @@ const std::string kCoreQuestion =
 
 // Reads lines for a chip, answering Yes to any question; fails the test on any message.
 HexFileContent ReadOk(const Lines& lines, const ChipRecord& chip, bool eepromOverride = false) {
-    ScriptedPrompter prompter(MsgAnswer::Yes);
+    ScriptedPrompter prompter(Unscripted::Yes);
     auto file = ReadHexLines(lines, chip, eepromOverride, prompter);
-    EXPECT_TRUE(prompter.texts.empty()) << prompter.texts.front();
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.asked.front().text;
     return file.value_or(HexFileContent{});
 }
 
@@ -77,18 +79,18 @@ TEST(LoadTheHexFile, ReportsEveryFailureWithItsLine) {
          "Error in HEX file - FUSE\r\rLine: 2\r\r" + loneFuseByte},
     };
     for (const auto& c : cases) {
-        ScriptedPrompter prompter(MsgAnswer::Yes);
+        ScriptedPrompter prompter(Unscripted::Yes);
         EXPECT_FALSE(ReadHexLines(c.lines, chip, false, prompter)) << c.name;
-        ASSERT_EQ(prompter.texts.size(), 1u) << c.name;
-        EXPECT_EQ(prompter.texts[0], c.message);
-        EXPECT_EQ(prompter.kinds[0], MsgKind::Error);
-        EXPECT_EQ(prompter.buttons[0], MsgButtons::Ok);
+        ASSERT_EQ(prompter.asked.size(), 1u) << c.name;
+        EXPECT_EQ(prompter.asked[0].text, c.message);
+        EXPECT_EQ(prompter.asked[0].kind, MsgKind::Error);
+        EXPECT_EQ(prompter.asked[0].buttons, MsgButtons::Ok);
     }
 
     test::TempDir dir;
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Ok);
     EXPECT_FALSE(LoadTheHexFile(dir.file("missing.hex"), chip, false, prompter));
-    EXPECT_EQ(prompter.texts, Lines{"Error loading file"});
+    EXPECT_EQ(prompter.texts(), Lines{"Error loading file"});
 }
 
 TEST(LoadTheHexFile, ReadsAFileFromDiskWithAnyLineEnds) {
@@ -96,18 +98,18 @@ TEST(LoadTheHexFile, ReadsAFileFromDiskWithAnyLineEnds) {
     const std::string path = dir.file("a.hex");
     ASSERT_TRUE(WriteFileAtomic(path, Rec(0, 0, {0x41, 0x30}) + "\n" + Rec(2, 0, {0x42, 0x00}) +
                                           "\r" + Rec(0x400E, 0, {0xF1, 0x3F}) + "\r\n" + kEnd));
-    ScriptedPrompter prompter;
+    ScriptedPrompter prompter(Unscripted::Ok);
     const auto file = LoadTheHexFile(path, testchips::Mid14(), false, prompter);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->ROM[0], 0x3041);
     EXPECT_EQ(file->ROM[1], 0x0042);
     EXPECT_EQ(file->Fuse[0], 0x3FF1);
-    EXPECT_TRUE(prompter.texts.empty());
+    EXPECT_TRUE(prompter.asked.empty());
 
     // LF CR is two line ends: the empty line between them is a bad line.
     ASSERT_TRUE(WriteFileAtomic(path, Rec(0, 0, {1, 0}) + "\n\r" + kEnd + "\r\n"));
     EXPECT_FALSE(LoadTheHexFile(path, testchips::Mid14(), false, prompter));
-    EXPECT_EQ(prompter.texts, Lines{"Error in HEX file - line 1\r\r"});
+    EXPECT_EQ(prompter.texts(), Lines{"Error in HEX file - line 1\r\r"});
 }
 
 TEST(LoadTheHexFile, EmptyFilesAndAnEarlyEndGiveABlankImage) {
@@ -160,16 +162,16 @@ TEST(RomPass, WordsAboveByteAddressFFFFNeverFoldOntoTheStartOfRom) {
 TEST(RomPass, WiderWordsAskTheCoreTypeQuestionOnce) {
     const Lines lines = {Rec(0, 0, {0x41, 0xF0, 0x42, 0xE0, 0x43, 0x00}), kEnd};
     const ChipRecord chip = testchips::Mid14();
-    ScriptedPrompter no(MsgAnswer::No);
+    ScriptedPrompter no(Unscripted::No);
     EXPECT_FALSE(ReadHexLines(lines, chip, false, no));
-    ScriptedPrompter yes(MsgAnswer::Yes);
+    ScriptedPrompter yes(Unscripted::Yes);
     const auto file = ReadHexLines(lines, chip, false, yes);
     ASSERT_TRUE(file);
     for (const auto* p : {&no, &yes}) {
-        ASSERT_EQ(p->texts.size(), 1u);
-        EXPECT_EQ(p->texts[0], kCoreQuestion);
-        EXPECT_EQ(p->kinds[0], MsgKind::Confirmation);
-        EXPECT_EQ(p->buttons[0], MsgButtons::YesNo);
+        ASSERT_EQ(p->asked.size(), 1u);
+        EXPECT_EQ(p->asked[0].text, kCoreQuestion);
+        EXPECT_EQ(p->asked[0].kind, MsgKind::Confirmation);
+        EXPECT_EQ(p->asked[0].buttons, MsgButtons::YesNo);
     }
     EXPECT_EQ(file->ROM[0], 0x3041);
     EXPECT_EQ(file->ROM[1], 0x2042);

@@ -9,9 +9,10 @@
 
 #include "codemem/hex_reader.h"
 #include "codemem/hex_writer.h"
-#include "writer_test_chips.h"
-#include "writer_test_support.h"
 #include "support/required_tool.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+#include "writer_test_chips.h"
 
 namespace bw {
 namespace {
@@ -50,11 +51,11 @@ TEST(HexRoundTrip, EveryFormGivesBackWhatItCarries) {
         {"16-bit", testchips::High16(), true},
         {"16-bit, 64K words", big16, true},
     };
-    bw::testing::TempDir dir;
+    test::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CodeMemory saved = Patterned(c.chip);
-        bw::testing::ScriptedPrompter p;
+        test::ScriptedPrompter p(test::Unscripted::No);
         const std::string path = dir.file("round.hex");
         ASSERT_TRUE(
             SaveHexFileForChip(path, saved, c.chip, SetProgrammingDataSize(saved, c.chip), p));
@@ -109,7 +110,7 @@ TEST(HexRoundTrip, GpasmFilesSurviveLoadSaveLoad) {
          "    org 0xF00000\n    de \"Hi\", 1, 2\n    end\n",
          testchips::High16()},
     };
-    bw::testing::TempDir dir;
+    test::TempDir dir;
     for (const GpasmCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string asmFile = dir.file(std::string(c.name) + ".asm");
@@ -122,7 +123,7 @@ TEST(HexRoundTrip, GpasmFilesSurviveLoadSaveLoad) {
                                 asmFile + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-        bw::testing::ScriptedPrompter p;
+        test::ScriptedPrompter p(test::Unscripted::No);
         const auto first = LoadTheHexFile(gpHex, c.chip, false, p);
         ASSERT_TRUE(first.has_value());
         CodeMemory m1;

@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "codemem/hex_writer.h"
-#include "writer_test_chips.h"
-#include "writer_test_support.h"
 #include "support/required_tool.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+#include "writer_test_chips.h"
 
 namespace bw {
 namespace {
@@ -23,13 +24,11 @@ int RunQuiet(const std::string& command) {
 
 class SrecordCheck : public ::testing::Test {
   protected:
-    void SetUp() override {
-        BW_REQUIRE_TOOL("srec_cmp", "srecord");
-    }
+    void SetUp() override { BW_REQUIRE_TOOL("srec_cmp", "srecord"); }
 
     std::string Save(CodeMemory& m, const ChipRecord& chip, const std::string& name) {
         const std::string path = dir_.file(name);
-        bw::testing::ScriptedPrompter p;
+        test::ScriptedPrompter p(test::Unscripted::No);
         EXPECT_TRUE(SaveHexFileForChip(path, m, chip, SetProgrammingDataSize(m, chip), p));
         return path;
     }
@@ -53,7 +52,7 @@ class SrecordCheck : public ::testing::Test {
         EXPECT_EQ(RunQuiet("srec_info " + hex + " -intel"), 0) << hex;
     }
 
-    bw::testing::TempDir dir_;
+    test::TempDir dir_;
 };
 
 CodeMemory Patterned(const ChipRecord& chip, int romWords, int eepromBytes) {

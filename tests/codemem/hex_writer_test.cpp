@@ -9,9 +9,10 @@
 
 #include "common/hex_text.h"
 #include "common/text_file.h"
-#include "writer_test_chips.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 #include "support/without_root.h"
-#include "writer_test_support.h"
+#include "writer_test_chips.h"
 
 namespace bw {
 namespace {
@@ -243,8 +244,8 @@ TEST(INHX32, ShortIdIsPaddedInFileAndField) {
     m.IdText = "AB";
     EXPECT_EQ(Build(m, chip)[2], ":080000000F0F0F0F0F0F0A0B89");
 
-    testing::TempDir dir;
-    testing::ScriptedPrompter p;
+    test::TempDir dir;
+    test::ScriptedPrompter p(test::Unscripted::No);
     ASSERT_TRUE(SaveINHX32File(dir.file("a.hex"), m, chip, SetProgrammingDataSize(m, chip), p));
     EXPECT_EQ(m.IdText, "FFFFFFAB");
     EXPECT_TRUE(p.asked.empty());
@@ -271,12 +272,12 @@ TEST(INHX32, RomBeyond32KWordsGoesUnderTheNextUpperAddress) {
 TEST(SaveHexFile, WritesCrLfLinesAndReplacesAnOldFile) {
     const ChipRecord chip = testchips::Mid14();
     CodeMemory m = Blank(chip);
-    testing::TempDir dir;
+    test::TempDir dir;
     const std::string path = dir.file("out.hex");
     ASSERT_TRUE(WriteFileAtomic(path, "old content that is longer than the new file ......\r\n"
                                       "......................................................\r\n"
                                       "......................................................"));
-    testing::ScriptedPrompter p;
+    test::ScriptedPrompter p(test::Unscripted::No);
     ASSERT_TRUE(SaveHexFileForChip(path, m, chip, SetProgrammingDataSize(m, chip), p));
     EXPECT_EQ(ReadWholeFile(path).value_or(""),
               ":084000000F000F000F000F007C\r\n:02400E00FF3F72\r\n:00000001FF\r\n");
@@ -284,7 +285,7 @@ TEST(SaveHexFile, WritesCrLfLinesAndReplacesAnOldFile) {
 }
 
 TEST(SaveHexFile, UnwritableDataShowsTheErrorAndWritesNothing) {
-    testing::TempDir dir;
+    test::TempDir dir;
     struct Case {
         ChipRecord chip;
         const char* id;
@@ -292,7 +293,7 @@ TEST(SaveHexFile, UnwritableDataShowsTheErrorAndWritesNothing) {
     for (const Case& c : {Case{testchips::Mid14(), "12"}, Case{testchips::High16(), "1G"}}) {
         CodeMemory m = Blank(c.chip);
         m.IdText = c.id;
-        testing::ScriptedPrompter p;
+        test::ScriptedPrompter p(test::Unscripted::No);
         const std::string path = dir.file("x.hex");
         EXPECT_FALSE(SaveHexFileForChip(path, m, c.chip, SetProgrammingDataSize(m, c.chip), p));
         ASSERT_EQ(p.asked.size(), 1u);
@@ -304,7 +305,7 @@ TEST(SaveHexFile, UnwritableDataShowsTheErrorAndWritesNothing) {
 }
 
 TEST(SaveHexFile, ReadOnlyDirectoryKeepsTheOldFile) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const std::string sub = dir.file("ro");
     ::mkdir(sub.c_str(), 0755);
     const std::string path = sub + "/old.hex";
@@ -317,7 +318,7 @@ TEST(SaveHexFile, ReadOnlyDirectoryKeepsTheOldFile) {
     const bool behaved = test::WithoutRoot([&] {
         CodeMemory m = Blank(chip);
         m.ROM[0] = 0;
-        testing::ScriptedPrompter p;
+        test::ScriptedPrompter p(test::Unscripted::No);
         const bool saved = SaveHexFileForChip(path, m, chip, SetProgrammingDataSize(m, chip), p);
         return !saved && p.texts() == std::vector<std::string>{kSaveHexError};
     });

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the HEX reader, code view and editor tests: record lines with correct
-// checksums, a prompter that records every box and answers from a script, a temporary directory.
+// checksums and a temporary directory.
 
 #include <filesystem>
 #include <string>
@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include "common/hex_text.h"
-#include "common/prompter.h"
 #include "support/temp_dir.h"
 
 namespace bw::test {
@@ -32,22 +31,5 @@ inline std::string Ext(int upper) {
 }
 
 inline const std::string kEnd = ":00000001FF";
-
-class ScriptedPrompter : public Prompter {
-  public:
-    explicit ScriptedPrompter(MsgAnswer answer = MsgAnswer::Ok) : answer_(answer) {}
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
-        kinds.push_back(kind);
-        texts.push_back(text);
-        this->buttons.push_back(buttons);
-        return answer_;
-    }
-    std::vector<MsgKind> kinds;
-    std::vector<std::string> texts;
-    std::vector<MsgButtons> buttons;
-
-  private:
-    MsgAnswer answer_;
-};
 
 } // namespace bw::test

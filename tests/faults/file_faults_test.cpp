@@ -12,24 +12,17 @@
 
 #include "app/chip_selection.h"
 #include "app/settings.h"
-#include "support/temp_dir.h"
 #include "child_process.h"
 #include "codemem/hex_writer.h"
 #include "codemem/programming_size.h"
 #include "common/text_file.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace bw::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RecordingPrompter : Prompter {
-    std::vector<std::string> shown;
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons) override {
-        shown.push_back(text);
-        return MsgAnswer::Ok;
-    }
-};
 
 ChipRecord Chip14() {
     ChipRecord c;
@@ -59,7 +52,7 @@ CodeMemory Code14(const ChipRecord& chip) {
 const std::string kStarterChipFile = std::string(BW_SOURCE_DIR) + "/resources/chipinfo.cid";
 
 std::size_t RecordingCount(Prompter& p) {
-    return static_cast<RecordingPrompter&>(p).shown.size();
+    return static_cast<ScriptedPrompter&>(p).asked.size();
 }
 
 // One of the files the program writes, with the writer the program uses for it.
@@ -157,7 +150,7 @@ TEST_P(FileFaults, KilledBeforeTheRenameLeavesTheOldFileIntact) {
         const std::string path = dir.file(w.fileName);
         ASSERT_TRUE(WriteFileAtomic(path, OldContent(w)));
         const ChildResult r = kill.run([&] {
-            RecordingPrompter p;
+            ScriptedPrompter p(Unscripted::Ok);
             return w.write(path, p) ? 0 : 1;
         });
         ASSERT_EQ(r.signal, kill.signal) << "exited " << r.exited << " status " << r.status;
@@ -166,7 +159,7 @@ TEST_P(FileFaults, KilledBeforeTheRenameLeavesTheOldFileIntact) {
         const auto left = Leftovers(dir.dir(), w.fileName);
         ASSERT_EQ(left.size(), 1u);
         if (kill.signal == SIGSYS) {
-            RecordingPrompter p;
+            ScriptedPrompter p(Unscripted::Ok);
             TempDir other;
             const std::string fresh = other.file(w.fileName);
             ASSERT_TRUE(WriteFileAtomic(fresh, OldContent(w)));
@@ -185,11 +178,11 @@ TEST_P(FileFaults, ADirectoryThatTakesNoFileGivesTheMessage) {
          {dir.file("plain") + "/" + w.fileName, dir.file("missing") + "/" + w.fileName,
           std::string("/proc/bw-no-such-dir/") + w.fileName}) {
         SCOPED_TRACE(path);
-        RecordingPrompter p;
+        ScriptedPrompter p(Unscripted::Ok);
         EXPECT_FALSE(w.write(path, p));
         // The failure comes first; a chip list that cannot be loaded again then says so too.
-        ASSERT_FALSE(p.shown.empty());
-        EXPECT_TRUE(StartsWith(p.shown[0], w.failureMessage)) << p.shown[0];
+        ASSERT_FALSE(p.asked.empty());
+        EXPECT_TRUE(StartsWith(p.asked[0].text, w.failureMessage)) << p.asked[0].text;
         EXPECT_FALSE(FileExists(path));
     }
     EXPECT_EQ(Leftovers(dir.dir(), "plain"), std::vector<std::string>{});
@@ -199,9 +192,9 @@ TEST_P(FileFaults, AFullDiskGivesTheMessageAndKeepsTheOldFile) {
     const Writer& w = GetParam();
     // Exit status: 1 writer said saved, 2 no message or another one, 0 as it should be.
     const std::function<int(const std::string&)> saveFails = [&](const std::string& path) {
-        RecordingPrompter p;
+        ScriptedPrompter p(Unscripted::Ok);
         if (w.write(path, p)) return 1;
-        if (p.shown.size() != 1 || !StartsWith(p.shown[0], w.failureMessage)) return 2;
+        if (p.asked.size() != 1 || !StartsWith(p.asked[0].text, w.failureMessage)) return 2;
         return 0;
     };
     struct Way {

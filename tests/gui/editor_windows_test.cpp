@@ -111,12 +111,12 @@ void EditorWindowsTest::commandsThatFindNothingToShow() {
         "No data available",         "No data available",
         "Nothing to edit",           "COM port innactive, cannot execute selected function.",
     };
-    QCOMPARE(rig.prompter.shown, expected);
+    QCOMPARE(rig.prompter.texts(), expected);
 
     // Edit Chip List without the file ends the program.
     QVERIFY(QFile::remove(QString::fromStdString(rig.File("chipinfo.cid"))));
     QVERIFY(!rig.model->Edit1Click());
-    QCOMPARE(rig.prompter.shown.back(), std::string("chipinfo.cid file is missing"));
+    QCOMPARE(rig.prompter.asked.back().text, std::string("chipinfo.cid file is missing"));
     QVERIFY(rig.model->CloseRequested());
 }
 
@@ -146,7 +146,8 @@ void EditorWindowsTest::chipListEditorWritesTheFileBackAndReloads() {
     QVERIFY(!window->isVisible());
     QCOMPARE(help.count(), 1);
     QCOMPARE(help.at(0).at(0).toInt(), 2);
-    QCOMPARE(rig.prompter.shown.back(), std::string("Chip list has changed.\r\rSave changes?"));
+    QCOMPARE(rig.prompter.asked.back().text,
+             std::string("Chip list has changed.\r\rSave changes?"));
 
     // Only the chip's own INCLUDE line changed; the reloaded list no longer offers it.
     const std::vector<std::string> after = FileLines(rig.File("chipinfo.cid"));
@@ -166,12 +167,12 @@ void EditorWindowsTest::chipListEditorWritesTheFileBackAndReloads() {
     QCOMPARE(rig.model->StatusText(), std::string("Ready"));
 
     // Closing without a double click neither asks nor writes.
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     WhenShown(window, [&] { QTest::mouseClick(Button(window, "CloseButt"), Qt::LeftButton); });
     QVERIFY(rig.model->Edit1Click());
-    QVERIFY(rig.prompter.shown.empty());
+    QVERIFY(rig.prompter.asked.empty());
     QCOMPARE(FileLines(rig.File("chipinfo.cid")), after);
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::chipListEditorAsksAboutChangedDataFirst() {
@@ -189,12 +190,12 @@ void EditorWindowsTest::chipListEditorAsksAboutChangedDataFirst() {
         window->close();
     });
     QVERIFY(rig.model->Edit1Click());
-    QCOMPARE(rig.prompter.shown.back(),
+    QCOMPARE(rig.prompter.asked.back().text,
              std::string("Data file has changed. Do you wish to save it?"));
     QCOMPARE(FileLines(rig.File("chipinfo.cid")), before);
     QVERIFY(rig.model->Chips().IsChipSelected());
     QCOMPARE(rig.model->Memory().ROM[0], std::uint16_t{0x1234});
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::fuseEditorChangesFuseWordsThroughNamedOptions() {
@@ -252,7 +253,7 @@ void EditorWindowsTest::fuseEditorChangesFuseWordsThroughNamedOptions() {
     });
     rig.model->ReadCalibrationWords1Click();
     QVERIFY(!values->isVisible());
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::fuseEditorCancelPutsEverythingBack() {
@@ -281,7 +282,7 @@ void EditorWindowsTest::fuseEditorCancelPutsEverythingBack() {
     rig.prompter.answers = {MsgAnswer::Cancel};
     rig.model->FuseButtClick();
     QVERIFY(!window->isVisible());
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::codeEditorEditsRomAndEepromWords() {
@@ -336,7 +337,7 @@ void EditorWindowsTest::codeEditorEditsRomAndEepromWords() {
     rig.model->EditHEXCode1Click();
     QCOMPARE(rig.model->Memory().ROM[1], std::uint16_t{0x3FFF});
     QVERIFY(!rig.model->Memory().Changed);
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::codeEditorOpensAFullSizeChip() {
@@ -357,7 +358,7 @@ void EditorWindowsTest::codeEditorOpensAFullSizeChip() {
     });
     rig.model->EditHEXCode1Click();
     QCOMPARE(rig.model->Memory().ROM[32767], std::uint16_t{0x0D0A});
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
@@ -386,7 +387,7 @@ void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
         QVERIFY(window->BGedit()->isVisible());
         QTest::keyClick(window->OscEdit(), Qt::Key_Backspace);
         QTest::keyClick(window->OscEdit(), Qt::Key_Return); // OK is the default button
-        QCOMPARE(rig.prompter.shown.back(), std::string("Invalid OSCAL value"));
+        QCOMPARE(rig.prompter.asked.back().text, std::string("Invalid OSCAL value"));
         QTest::keyClicks(window->OscEdit(), "g");
         QCOMPARE(window->OscEdit()->text(), QString("F"));
         window->BGedit()->selectAll();
@@ -395,7 +396,7 @@ void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
         QCOMPARE(window->BGedit()->text(), QString(""));
         QTest::keyClicks(window->OscEdit(), "e");
         QTest::mouseClick(Button(window, "OKButt"), Qt::LeftButton);
-        QCOMPARE(rig.prompter.shown.back(), std::string("Invalid BandGap value"));
+        QCOMPARE(rig.prompter.asked.back().text, std::string("Invalid BandGap value"));
         QVERIFY(window->isVisible());
 
         // Read: the panel is off while the chip is read, then shows the chip's values.
@@ -420,13 +421,13 @@ void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
     rig.model->OscalButtClick();
     QVERIFY(readDone);
     QVERIFY(!window->isVisible());
-    QCOMPARE(rig.prompter.shown.back(),
+    QCOMPARE(rig.prompter.asked.back().text,
              std::string("You are about to insert the calibration data into the HEX file.\r\r"
                          "Continue?"));
     QCOMPARE(rig.model->Memory().ROM.back(), std::uint16_t{0x345C});
     QCOMPARE(rig.model->Memory().Fuse[0] & 0x3000, 0x1000);
     QVERIFY(rig.model->Memory().Changed);
-    QVERIFY(rig.prompter.unexpected.empty());
+    QVERIFY(rig.prompter.unscripted.empty());
 }
 
 void EditorWindowsTest::screenshots() {

@@ -19,28 +19,9 @@
 #include "boardsim/board.h"
 #include "gui/qt_editor_windows.h"
 #include "runtime/runtime_session.h"
+#include "support/scripted_prompter.h"
 
 namespace bw::test {
-
-// Answers questions from a script and records every box. A question the script did not expect
-// is recorded in unexpected and answered Cancel.
-class QtScriptedPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons buttons) override {
-        shown.push_back(text);
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        if (answers.empty()) {
-            unexpected.push_back(text);
-            return MsgAnswer::Cancel;
-        }
-        const MsgAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::deque<MsgAnswer> answers;
-    std::vector<std::string> shown;
-    std::vector<std::string> unexpected;
-};
 
 class NoFileDialogs : public FileDialogs {
   public:
@@ -100,7 +81,8 @@ struct EditorsRig {
 
     QTemporaryDir dir;
     ProgramPaths paths;
-    QtScriptedPrompter prompter;
+    // Questions the script did not expect are cancelled and kept in prompter.unscripted.
+    ScriptedPrompter prompter{Unscripted::Cancel};
     NoFileDialogs fileDialogs;
     NoLinkDialogs linkDialogs;
     RecordingView view;

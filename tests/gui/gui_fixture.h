@@ -14,45 +14,9 @@
 #include <vector>
 
 #include "gui/desktop_app.h"
+#include "support/scripted_prompter.h"
 
 namespace bw::test {
-
-struct ShownBox {
-    MsgKind kind;
-    std::string text;
-};
-
-// Answers every box at once: with the next scripted answer when it fits the box's buttons,
-// else Ok, Yes for a Yes/No question without a script. `during` runs while the box is "open".
-class ScriptedPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
-        shown.push_back({kind, text});
-        if (during) during(text);
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        if (!answers.empty()) {
-            const MsgAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        return MsgAnswer::Yes;
-    }
-    // Every text shown, for failure messages.
-    std::string Texts() const {
-        std::string all;
-        for (const ShownBox& b : shown)
-            all += "[" + b.text + "] ";
-        return all;
-    }
-    bool Saw(const std::string& text) const {
-        for (const ShownBox& b : shown)
-            if (b.text == text) return true;
-        return false;
-    }
-    std::vector<ShownBox> shown;
-    std::deque<MsgAnswer> answers;
-    std::function<void(const std::string&)> during;
-};
 
 class ScriptedFileDialogs : public FileDialogs {
   public:

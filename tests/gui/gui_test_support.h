@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the window tests: a prompter that answers from a script and records every box,
-// and a way to act inside a modal dialog's own event loop.
+// Helpers for the window tests: the scripted prompter, and a way to act inside a modal dialog's
+// own event loop.
 
 #include <QApplication>
 #include <QDialog>
@@ -11,32 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "common/prompter.h"
+#include "support/scripted_prompter.h"
 
 namespace bw::test {
-
-struct Box {
-    MsgKind kind;
-    std::string text;
-};
-
-class RecordingPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
-        boxes.push_back({kind, text});
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        if (answers.empty())
-            return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
-        const MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    std::string last() const { return boxes.empty() ? std::string() : boxes.back().text; }
-
-    std::vector<Box> boxes;
-    std::deque<MsgAnswer> answers;
-    bool yesByDefault = false; // a question without a scripted answer gets Yes (else No/Cancel)
-};
 
 // Runs `action` once the next modal dialog is up (inside its exec()); the dialog is closed
 // afterwards if the action left it open.

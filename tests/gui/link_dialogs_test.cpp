@@ -19,7 +19,8 @@
 
 using namespace bw;
 using namespace bw::gui;
-using bw::test::RecordingPrompter;
+using bw::test::ScriptedPrompter;
+using bw::test::Unscripted;
 using bw::test::WhenModal;
 
 namespace {
@@ -42,7 +43,7 @@ class LinkDialogsTest : public QObject {
   private slots:
     void init() {
         owner_ = std::make_unique<QWidget>();
-        prompter_ = RecordingPrompter();
+        prompter_ = ScriptedPrompter(Unscripted::Decline);
         helpAsked_.clear();
         dialogs_ = std::make_unique<QtLinkDialogs>(owner_.get(), prompter_,
                                                    [this](int context, QWidget* from) {
@@ -72,7 +73,7 @@ class LinkDialogsTest : public QObject {
             Click(dialog, "OKBtn");
             QVERIFY(dialog.isVisible());
             QCOMPARE(prompter_.last(), std::string("Invalid port value"));
-            QCOMPARE(prompter_.boxes.back().kind, MsgKind::Error);
+            QCOMPARE(prompter_.asked.back().kind, MsgKind::Error);
             QTest::keyClicks(edit, QStringLiteral("72"));
             QCOMPARE(edit->text(), QStringLiteral("7"));
             QTest::keyClick(edit, Qt::Key_Return); // Enter presses OK
@@ -81,7 +82,7 @@ class LinkDialogsTest : public QObject {
 
         WhenModal([&](QDialog& dialog) { Click(dialog, "CancelBtn"); });
         QCOMPARE(dialogs_->PortDialog(""), std::optional<int>());
-        QCOMPARE(prompter_.boxes.size(), std::size_t(1));
+        QCOMPARE(prompter_.asked.size(), std::size_t(1));
     }
 
     // Each opening starts at Erase Check, whatever was chosen the time before.
@@ -182,7 +183,7 @@ class LinkDialogsTest : public QObject {
 
   private:
     std::unique_ptr<QWidget> owner_;
-    RecordingPrompter prompter_;
+    ScriptedPrompter prompter_{Unscripted::Decline};
     std::unique_ptr<QtLinkDialogs> dialogs_;
     std::vector<int> helpAsked_;
     QWidget* helpFrom_ = nullptr;

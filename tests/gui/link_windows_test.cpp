@@ -16,7 +16,8 @@
 
 using namespace bw;
 using namespace bw::gui;
-using bw::test::RecordingPrompter;
+using bw::test::ScriptedPrompter;
+using bw::test::Unscripted;
 using bw::test::WhenModal;
 
 namespace {
@@ -88,7 +89,7 @@ struct Rig {
 
     QTemporaryDir dir;
     QWidget owner;
-    RecordingPrompter prompter;
+    ScriptedPrompter prompter{Unscripted::Decline};
     NoFileDialogs fileDialogs;
     FinishedView view;
     std::vector<int> helpAsked;
@@ -114,8 +115,8 @@ class LinkWindowsTest : public QObject {
         });
         rig.Run([&] { rig.Model().Link().WriteDebugClick(); });
         QCOMPARE(rig.WaitFor(LinkOperation::DebugWrite), std::optional(LinkOutcome::Success));
-        QVERIFY(rig.prompter.boxes.size() >= 2);
-        const std::string question = rig.prompter.boxes[rig.prompter.boxes.size() - 2].text;
+        QVERIFY(rig.prompter.asked.size() >= 2);
+        const std::string question = rig.prompter.asked[rig.prompter.asked.size() - 2].text;
         const std::string expected =
             "Code to be programmed into debug vector...\r\r0x EF FO 01 00\r\rTo";
         QCOMPARE(question.substr(0, expected.size()), expected);
@@ -143,7 +144,7 @@ class LinkWindowsTest : public QObject {
         WhenModal([&](QDialog& dialog) { Click(dialog, "CancelBtn"); });
         rig.Run([&] { rig.Model().Link().BlankButtClick(); });
         QCOMPARE(rig.WaitFor(LinkOperation::Blank), std::optional(LinkOutcome::Refused));
-        QVERIFY(rig.prompter.boxes.empty());
+        QVERIFY(rig.prompter.asked.empty());
 
         WhenModal([&](QDialog& dialog) {
             QVERIFY(form.Echeck()->isChecked());
@@ -161,7 +162,7 @@ class LinkWindowsTest : public QObject {
         });
         rig.Run([&] { rig.Model().Link().BlankButtClick(); });
         QCOMPARE(rig.WaitFor(LinkOperation::Erase), std::optional(LinkOutcome::Success));
-        const auto& boxes = rig.prompter.boxes;
+        const auto& boxes = rig.prompter.asked;
         QCOMPARE(boxes[boxes.size() - 2].text,
                  std::string("This will totally erase the chip.\r\rDo you wish to continue?"));
         QCOMPARE(boxes.back().text, std::string("Chip has been erased"));

@@ -232,42 +232,42 @@ void MainWindowTest::gatingWithoutChipOrPort() {
     // Port 0 does not open: the start-up says so and leaves the port off.
     WriteText(rig.dir + "pro.dat", SettingsText(SettingsWith(0, 1, -1, -1, "")));
     rig.Start();
-    QVERIFY(rig.prompter.Saw("There appears to be a problem accessing the COM Port"));
+    QVERIFY(rig.prompter.saw("There appears to be a problem accessing the COM Port"));
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
     QVERIFY(rig.Find<QLabel>("ComLabel")->toolTip().isEmpty());
     rig.Window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&rig.Window()));
 
     // Program with no chip: only the chip message, although the port is off too.
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     QTest::keyClick(&rig.Window(), Qt::Key_F9);
-    QCOMPARE(rig.prompter.shown.size(), std::size_t(1));
-    QCOMPARE(rig.prompter.shown[0].text, std::string("Please select a processor"));
-    QCOMPARE(rig.prompter.shown[0].kind, MsgKind::Information);
+    QCOMPARE(rig.prompter.asked.size(), std::size_t(1));
+    QCOMPARE(rig.prompter.asked[0].text, std::string("Please select a processor"));
+    QCOMPARE(rig.prompter.asked[0].kind, MsgKind::Information);
 
     // Reset Programmer needs no chip, only the port.
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     QTest::keyClick(&rig.Window(), Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(rig.prompter.shown.size(), std::size_t(1));
-    QCOMPARE(rig.prompter.shown[0].text,
+    QCOMPARE(rig.prompter.asked.size(), std::size_t(1));
+    QCOMPARE(rig.prompter.asked[0].text,
              std::string("COM port innactive, cannot execute selected function."));
-    QCOMPARE(rig.prompter.shown[0].kind, MsgKind::Error);
+    QCOMPARE(rig.prompter.asked[0].kind, MsgKind::Error);
 
     // ICSP Mode with no chip: the message, and the check mark stays off.
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     QAction* icsp = rig.Window().Action("ICSPMode1");
     icsp->trigger();
     QVERIFY(!icsp->isChecked());
     QVERIFY(!rig.Model().ICSPMode1Checked());
     QVERIFY(rig.Find<QLabel>("ICSPLabel")->text().isEmpty());
-    QCOMPARE(rig.prompter.shown.size(), std::size_t(1));
-    QCOMPARE(rig.prompter.shown[0].text, std::string("Please select a processor"));
+    QCOMPARE(rig.prompter.asked.size(), std::size_t(1));
+    QCOMPARE(rig.prompter.asked[0].text, std::string("Please select a processor"));
     QCOMPARE(rig.Find<gui::SocketImage>("SocketImage")->pictureName(), QString("sockets"));
 
     // The Programmer menu's Cancel item does nothing.
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     rig.Window().Action("Cancel1")->trigger();
-    QVERIFY(rig.prompter.shown.empty());
+    QVERIFY(rig.prompter.asked.empty());
 }
 
 void MainWindowTest::captionWithTwoFilesFromADeepFolder() {
@@ -285,7 +285,7 @@ void MainWindowTest::captionWithTwoFilesFromADeepFolder() {
     lines[13] = a + "+" + b; // the last run's files, loaded at start-up
     WriteText(rig.dir + "pro.dat", SettingsText(lines));
     rig.Start();
-    QVERIFY2(rig.prompter.shown.empty(), rig.prompter.Texts().c_str());
+    QVERIFY2(rig.prompter.asked.empty(), rig.prompter.transcript().c_str());
     QCOMPARE(rig.Find<QComboBox>("ChipSelect")->currentText(), QString("16F84A"));
     const std::string full =
         TitleText(1) + " <a.hex> <second_file_with_a_rather_long_name_for_the_caption.hex>";
@@ -394,18 +394,18 @@ void MainWindowTest::programCompleteAgainstTheStandIn() {
                 highest = std::max(highest, value);
                 ++changes;
             });
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     rig.Window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&rig.Window()));
     QTest::keyClick(&rig.Window(), Qt::Key_F9);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.prompter.Saw("Programming complete."), 30000);
-    QVERIFY2(rig.prompter.shown.size() == 1, rig.prompter.Texts().c_str());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.prompter.saw("Programming complete."), 30000);
+    QVERIFY2(rig.prompter.asked.size() == 1, rig.prompter.transcript().c_str());
     QVERIFY2(changes > 10, qPrintable(QString::number(changes)));
     QVERIFY(highest > 0);
     QVERIFY(rig.WaitIdle());
     QCOMPARE(rig.Find<QProgressBar>("ProgressBar1")->value(), 0);
     // What the stand-in now holds is the file: Verify finds no difference.
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
     std::optional<LinkOutcome> verified;
     connect(&rig.app->Signals(), &gui::ModelSignals::finished, this,
             [&](LinkOperation op, LinkOutcome o) {
@@ -442,8 +442,8 @@ void MainWindowTest::boxMidExchangeHoldsTheBytesUntilItCloses() {
     rig.Model().Memory().ROM[1] ^= 0x0001;
     bool heldWhileOpen = false;
     bool bytesArrived = false;
-    rig.prompter.shown.clear();
-    rig.prompter.during = [&](const std::string& text) {
+    rig.prompter.asked.clear();
+    rig.prompter.onAsk = [&](const std::string& text) {
         if (text.rfind("ROM error at 0x0001", 0) != 0) return;
         const LinkState state = rig.Model().Link().State();
         const std::size_t buffered = rig.Model().Link().RxBuffer().size();
@@ -469,9 +469,9 @@ void MainWindowTest::boxMidExchangeHoldsTheBytesUntilItCloses() {
     QVERIFY(bytesArrived);
     QVERIFY(heldWhileOpen);
     QVERIFY2(*verified == LinkOutcome::Mismatch,
-             (rig.prompter.Texts() + rig.Model().StatusText()).c_str());
+             (rig.prompter.transcript() + rig.Model().StatusText()).c_str());
     // The held bytes ended the exchange cleanly: no error about the reply, no watchdog report.
-    QVERIFY2(rig.prompter.shown.size() == 1, rig.prompter.Texts().c_str());
+    QVERIFY2(rig.prompter.asked.size() == 1, rig.prompter.transcript().c_str());
     QVERIFY(rig.WaitIdle());
     QCOMPARE(rig.Model().Link().State(), LinkState::Idle);
 }
@@ -503,7 +503,7 @@ void MainWindowTest::quickRunExitStatus() {
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Window().isVisible(), 30000);
     QCOMPARE(rig.Window().ExitStatus(), status);
     // A quick run tells nothing in a box when it has programmed.
-    QVERIFY(!rig.prompter.Saw("Programming complete."));
+    QVERIFY(!rig.prompter.saw("Programming complete."));
     // Closing wrote the settings: the chip is remembered.
     QVERIFY(ReadText(rig.dir + "pro.dat").find("16F84A") != std::string::npos);
 }
@@ -514,8 +514,8 @@ void MainWindowTest::brokenChipFileAtStartup() {
     const std::string settings = SettingsText(SettingsWith(1, 1, 65, 10, "16F84A"));
     WriteText(rig.dir + "pro.dat", settings);
     rig.Start();
-    QVERIFY2(rig.prompter.shown.size() == 1, rig.prompter.Texts().c_str());
-    QCOMPARE(rig.prompter.shown[0].kind, MsgKind::Error);
+    QVERIFY2(rig.prompter.asked.size() == 1, rig.prompter.transcript().c_str());
+    QCOMPARE(rig.prompter.asked[0].kind, MsgKind::Error);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Window().isVisible(), 5000);
     // The program ends without writing half-taken settings over the file.
     QCOMPARE(ReadText(rig.dir + "pro.dat"), settings);

@@ -119,7 +119,7 @@ void ProductionWindowsTest::serialDialogChecksTheFieldsAndWritesTheScheme() {
             good();
             c.spoil();
             QTest::mouseClick(form.OkButton(), Qt::LeftButton);
-            QVERIFY2(QString::fromStdString(rig.prompter.shown.back().text).startsWith(c.message),
+            QVERIFY2(QString::fromStdString(rig.prompter.asked.back().text).startsWith(c.message),
                      c.what);
             QVERIFY2(form.isVisible(), c.what);
             QVERIFY2(!std::filesystem::exists(counter), c.what);
@@ -157,7 +157,7 @@ void ProductionWindowsTest::serialDialogChecksTheFieldsAndWritesTheScheme() {
         form.NextEdit()->setText("1007");
         rig.prompter.answers = {MsgAnswer::No};
         QTest::mouseClick(form.OkButton(), Qt::LeftButton);
-        QCOMPARE(rig.prompter.shown.back().kind, MsgKind::Warning);
+        QCOMPARE(rig.prompter.asked.back().kind, MsgKind::Warning);
         QVERIFY(form.isVisible());
         ran = true;
     });
@@ -323,7 +323,7 @@ void ProductionWindowsTest::oscalDialogRestoresACheckedVaultEntry() {
             QTest::mouseClick(static_cast<gui::VaultPickDialog&>(pick).OkButton(), Qt::LeftButton);
         });
         QTest::mouseClick(oscal->VaultButt(), Qt::LeftButton);
-        QCOMPARE(rig.prompter.shown.back().text,
+        QCOMPARE(rig.prompter.asked.back().text,
                  std::string("Vault entry not used: OSCAL word 0C80 is not a RETLW instruction"));
         QCOMPARE(oscal->OscEdit()->text(), QString("FF"));
         QCOMPARE(oscal->BGedit()->text(), QString("11"));
@@ -384,14 +384,14 @@ void ProductionWindowsTest::aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgramm
                 ++programs;
                 outcome = o;
             });
-    rig.prompter.shown.clear();
+    rig.prompter.asked.clear();
 
     // Step one: the beginning, no end record yet. It settles, is checked and left alone.
     WriteText(hex, head);
     QTRY_COMPARE_WITH_TIMEOUT(production.Refusals(), 1, 10000);
     QCOMPARE(production.Reloads(), 0);
     QCOMPARE(programs, 0);
-    QVERIFY2(rig.prompter.shown.empty(), rig.prompter.Texts().c_str());
+    QVERIFY2(rig.prompter.asked.empty(), rig.prompter.transcript().c_str());
     QCOMPARE(rig.Model().Memory().ROM[0], std::uint16_t{0x1683}); // the old file still
     QVERIFY(rig.Find<QLabel>("StatusLabel")->text().contains("no end record"));
 
@@ -408,7 +408,7 @@ void ProductionWindowsTest::aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgramm
     QVERIFY(board);
     QCOMPARE(board->chip().romWord(0), 0x0000);
     QCOMPARE(board->chip().romWord(1), 0x0186);
-    QVERIFY2(rig.prompter.Saw("Programming complete."), rig.prompter.Texts().c_str());
+    QVERIFY2(rig.prompter.saw("Programming complete."), rig.prompter.transcript().c_str());
 }
 
 QTEST_MAIN(ProductionWindowsTest)

@@ -14,7 +14,8 @@
 
 using namespace bw;
 using namespace bw::gui;
-using bw::test::RecordingPrompter;
+using bw::test::ScriptedPrompter;
+using bw::test::Unscripted;
 
 namespace {
 
@@ -89,7 +90,7 @@ struct Rig {
 
     QTemporaryDir dir;
     QWidget main;
-    RecordingPrompter prompter;
+    ScriptedPrompter prompter{Unscripted::Decline};
     NoFileDialogs fileDialogs;
     NoLinkDialogs linkDialogs;
     ShellView view;
@@ -117,7 +118,7 @@ class ShellWindowsTest : public QObject {
             model.Memory().ROM[static_cast<std::size_t>(i)] =
                 static_cast<std::uint16_t>(0x3000 + i);
         model.Memory().Fuse[0] = 0x3FF1; // not the erased value: no question about fuses
-        rig.prompter.yesByDefault = true;
+        rig.prompter.otherwise = Unscripted::Yes;
 
         rig.shell->FlyWindow1Click();
         FlyForm& fly = rig.shell->Fly();
@@ -162,10 +163,10 @@ class ShellWindowsTest : public QObject {
         Rig rig;
         rig.Model().ExecuteStartupProcedures({});
         rig.shell->Start1Click(true); // at start-up a missing program says nothing
-        QVERIFY(rig.prompter.boxes.empty());
+        QVERIFY(rig.prompter.asked.empty());
         rig.shell->Start1Click();
         QCOMPARE(rig.prompter.last(), std::string("The path for this file is invalid"));
-        QCOMPARE(rig.prompter.boxes.back().kind, MsgKind::Error);
+        QCOMPARE(rig.prompter.asked.back().kind, MsgKind::Error);
         QVERIFY(rig.launched.empty());
 
         const std::string program = rig.dir.filePath("ide").toStdString();
@@ -182,7 +183,7 @@ class ShellWindowsTest : public QObject {
         QCOMPARE(rig.launched.back(), QString::fromStdString(program));
         QVERIFY(!rig.main.isVisible());
         QVERIFY(rig.shell->Fly().isVisible());
-        QCOMPARE(rig.prompter.boxes.size(), std::size_t(1));
+        QCOMPARE(rig.prompter.asked.size(), std::size_t(1));
     }
 
     // Contents waits for the link to be idle; the about box names the board model.
@@ -199,7 +200,7 @@ class ShellWindowsTest : public QObject {
 
         rig.Model().Link().SetProgramVersion(3, false);
         rig.shell->About1Click();
-        QCOMPARE(rig.prompter.boxes.back().kind, MsgKind::Information);
+        QCOMPARE(rig.prompter.asked.back().kind, MsgKind::Information);
         QCOMPARE(rig.prompter.last().substr(0, 34),
                  std::string("Kestrel Cedar PICmicro Programmer\r"));
     }

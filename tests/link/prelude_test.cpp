@@ -89,7 +89,7 @@ TEST_F(Prelude, UnexpectedRepliesAreReceiveErrors) {
 TEST_F(Prelude, QuestionKeepsTheWatchdogStoppedAndDefersArrivingBytes) {
     rig.prompter.answers = {MsgAnswer::Yes};
     bool timerWasOff = false;
-    rig.prompter.onAsk = [&] {
+    rig.prompter.onAsk = [&](const std::string&) {
         timerWasOff = !rig.engine.Timer1Enabled();
         rig.deliverNow(S("V")); // the reply to the 4 sent... arrives only after the answer
         rig.clock.advance(5000);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "serial/serial_test_support.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace bw {
@@ -29,21 +30,6 @@ bool NestedLoopUntil(const std::function<bool()>& pred) {
     loop.exec();
     return pred();
 }
-
-// A box that stays open while whileOpen runs (once), then answers Yes or OK.
-class BoxPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons buttons) override {
-        asked.push_back(text);
-        if (auto inside = std::move(whileOpen)) {
-            whileOpen = nullptr;
-            inside();
-        }
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
-    }
-    std::function<void()> whileOpen;
-    std::vector<std::string> asked;
-};
 
 class NoDialogs : public FileDialogs, public LinkDialogs {
   public:
@@ -97,7 +83,7 @@ class SessionOnStandIn : public testing::Test {
     }
 
     test::TempDir dir;
-    BoxPrompter prompter;
+    test::ScriptedPrompter prompter;
     NoDialogs dialogs;
     StatusLog view;
     RuntimeSession session;
@@ -107,7 +93,8 @@ TEST_F(SessionOnStandIn, AnnouncementDuringACommandsBoxIsMatchedAfterTheBox) {
     Connect();
     ASSERT_EQ(view.Connected(), 1);
     int connectedInside = -1;
-    prompter.whileOpen = [&] {
+    prompter.onAsk = [&](const std::string&) {
+        prompter.onAsk = nullptr; // the first box only
         RestartBoardAndAwaitItsBytes();
         connectedInside = view.Connected();
         EXPECT_TRUE(session.InHandler());
@@ -129,14 +116,15 @@ TEST_F(SessionOnStandIn, AnnouncementDuringTheWatchdogsBoxIsMatchedAfterTheBox) 
     faults.faults.push_back(silent);
     session.SetStandInFaults(faults);
     int connectedInside = -1;
-    prompter.whileOpen = [&] {
+    prompter.onAsk = [&](const std::string&) {
+        prompter.onAsk = nullptr; // the first box only
         RestartBoardAndAwaitItsBytes();
         connectedInside = view.Connected();
     };
     Connect();
     ASSERT_TRUE(NestedLoopUntil([&] { return view.Connected() > 0; }));
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].rfind("Reset failed.", 0), 0u) << prompter.asked[0];
+    EXPECT_EQ(prompter.asked[0].text.rfind("Reset failed.", 0), 0u) << prompter.asked[0].text;
     EXPECT_EQ(connectedInside, 0);
     EXPECT_EQ(view.Connected(), 1);
 }
@@ -174,7 +162,7 @@ TEST_F(SessionOnStandIn, TheStandInKeepsItsChipFromOneSessionToTheNext) {
 TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
     test::EnsureApp();
     test::TempDir dir;
-    BoxPrompter prompter;
+    test::ScriptedPrompter prompter;
     NoDialogs dialogs;
     StatusLog view;
     RuntimeSession session(ProgramPaths{dir.dir(), dir.dir()},
@@ -194,7 +182,7 @@ TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
     test::DrainPostedEvents();
     EXPECT_EQ(view.finished, (std::vector<std::pair<LinkOperation, LinkOutcome>>{
                                  {LinkOperation::Reset, LinkOutcome::PortFailed}}));
-    EXPECT_EQ(prompter.asked,
+    EXPECT_EQ(prompter.texts(),
               (std::vector<std::string>{"Connection refused",
                                         "There appears to be a problem accessing the COM Port"}));
     const LinkScreen& screen = session.Model().Link().Screen();

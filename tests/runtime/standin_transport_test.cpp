@@ -46,7 +46,7 @@ class TSerialSim : public testing::Test {
         return all;
     }
 
-    test::RecordingPrompter prompter;
+    test::ScriptedPrompter prompter{test::Unscripted::Ok};
     std::vector<int> errors;
     std::vector<std::string> events;
     TSerial serial;

@@ -106,7 +106,7 @@ class Rfc2217Opening : public testing::Test {
             [host, port](int) { return std::make_unique<Rfc2217Transport>(host, port); });
     }
 
-    test::RecordingPrompter prompter; // neDialog: every error shows its box here
+    test::ScriptedPrompter prompter; // neDialog: every error shows its box here
     std::vector<int> failures;
     TSerial serial;
 };
@@ -145,7 +145,7 @@ TEST_F(Rfc2217Opening, WhatIsSentBeforeTheServerAnswersLeavesInOrderOnceItDoes) 
     const auto baud = std::find(server.trace.begin(), server.trace.end(), "cmd1");
     const auto firstLine = std::find(server.trace.begin(), server.trace.end(), "control:8");
     EXPECT_LT(baud, firstLine) << "the line's settings come first";
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(failures.empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(Rfc2217Opening, AConnectionThatNeverComesIsReportedOnceAndClosesThePort) 
     for (const Case& c : {Case{"refused", "127.0.0.1", unused.port(), ECONNREFUSED},
                           Case{"unknown name", "nonexistent.invalid", 2217, EHOSTUNREACH}}) {
         SCOPED_TRACE(c.what);
-        prompter.shown.clear();
+        prompter.asked.clear();
         failures.clear();
         leadTo(c.host, c.port);
         serial.SetActive(true);
@@ -173,7 +173,7 @@ TEST_F(Rfc2217Opening, AConnectionThatNeverComesIsReportedOnceAndClosesThePort) 
         ASSERT_TRUE(test::WaitUntil([&] { return !failures.empty(); }));
         test::DrainPostedEvents();
         EXPECT_EQ(failures, std::vector<int>{c.error});
-        EXPECT_EQ(prompter.shown, std::vector<std::string>{TSerial::ErrorText(c.error)});
+        EXPECT_EQ(prompter.texts(), std::vector<std::string>{TSerial::ErrorText(c.error)});
         EXPECT_FALSE(serial.Active());
         EXPECT_FALSE(serial.Connecting());
     }
@@ -216,7 +216,7 @@ TEST_F(Rfc2217Opening, ClosingDuringTheHandshakeLeavesNothingBehind) {
     server.pump();
     EXPECT_TRUE(server.dataAndLines().empty());
     EXPECT_TRUE(failures.empty());
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 } // namespace

@@ -46,7 +46,7 @@ class Rfc2217Ser2net : public testing::Test {
 
     test::PtyPair pty;
     std::unique_ptr<test::Ser2net> server;
-    test::RecordingPrompter prompter;
+    test::ScriptedPrompter prompter{test::Unscripted::Ok};
     std::vector<int> errors;
     TSerial serial;
 };

@@ -26,7 +26,7 @@
 #include "serial/transport.h"
 #include "support/event_loop.h"
 #include "support/pty.h"
-#include "support/recording_prompter.h"
+#include "support/scripted_prompter.h"
 #include "support/tcp.h"
 
 extern char** environ;

@@ -39,7 +39,7 @@ class TSerialPty : public testing::Test {
     }
 
     test::PtyPair pty;
-    test::RecordingPrompter prompter;
+    test::ScriptedPrompter prompter{test::Unscripted::Ok};
     std::vector<int> errors;
     TSerial serial;
 };

@@ -30,7 +30,7 @@ class TSerialFake : public testing::Test {
         ASSERT_TRUE(serial.Active());
     }
 
-    test::RecordingPrompter prompter;
+    test::ScriptedPrompter prompter{test::Unscripted::Ok};
     FakeLog log;
     int openError = 0;
     std::vector<int> ports;
@@ -125,10 +125,10 @@ TEST_F(TSerialFake, ReopeningPulsesTheLinesLow) {
 
 TEST_F(TSerialFake, InvalidBaudrateIsShownWhateverNotifyErrorsSays) {
     for (eNotifyErr mode : {neDialog, neEvent, neNone}) {
-        prompter.shown.clear();
+        prompter.asked.clear();
         serial.SetNotifyErrors(mode);
         serial.SetBaudrate(19201);
-        EXPECT_EQ(prompter.shown, std::vector<std::string>{"Baudrate is not valid"});
+        EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Baudrate is not valid"});
         EXPECT_EQ(serial.Baudrate(), 9600);
     }
     EXPECT_TRUE(errors.empty());
@@ -166,7 +166,7 @@ TEST_F(TSerialFake, EveryOperationOnAClosedPortReportsNotActive) {
     EXPECT_EQ(serial.TxWaiting(), 0);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(log.calls.empty());
-    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 TEST_F(TSerialFake, InternalErrorsByNotifyMode) {
@@ -177,12 +177,12 @@ TEST_F(TSerialFake, InternalErrorsByNotifyMode) {
     // neDialog: the box, ErrorCode still unchanged.
     serial.SetNotifyErrors(neDialog);
     serial.SendByte('A');
-    EXPECT_EQ(prompter.shown, std::vector<std::string>{"The port is not active"});
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"The port is not active"});
     EXPECT_EQ(serial.ErrorCode(), 0);
     // neNone: nothing.
     serial.SetNotifyErrors(neNone);
     serial.SendByte('A');
-    EXPECT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.asked.size(), 1u);
     // neEvent with a handler: ErrorCode set before the handler runs.
     int seen = 0;
     serial.SetNotifyErrors(neEvent);
@@ -199,8 +199,8 @@ TEST_F(TSerialFake, FailedOpenReportsTheSystemErrorAndStaysClosed) {
     EXPECT_EQ(serial.ErrorCode(), ENOENT);
     serial.SetNotifyErrors(neDialog);
     serial.SetActive(true);
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0], "No such file or directory");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "No such file or directory");
 }
 
 TEST(TSerialErrorText, NamesTheProblem) {
@@ -221,9 +221,10 @@ TEST_F(TSerialFake, APortRefusedForLackOfPermissionSaysHowToGetAccess) {
     serial.SetNotifyErrors(neDialog);
     serial.SetActive(true);
     EXPECT_FALSE(serial.Active());
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].rfind("Permission denied\r", 0), 0u) << prompter.shown[0];
-    EXPECT_NE(prompter.shown[0].find("'dialout' group"), std::string::npos) << prompter.shown[0];
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text.rfind("Permission denied\r", 0), 0u) << prompter.asked[0].text;
+    EXPECT_NE(prompter.asked[0].text.find("'dialout' group"), std::string::npos)
+        << prompter.asked[0].text;
 }
 
 TEST_F(TSerialFake, TheFactoryIsAskedForThePortNumber) {

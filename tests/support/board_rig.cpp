@@ -13,7 +13,7 @@ BoardRig::BoardRig(const ChipRecord& chip, sim::BoardOptions options)
     rig.poll = [this] { board.advance(10); };
     // While a message box is open the board goes on sending; those bytes reach the engine while
     // it is still inside its handler, as they do behind a modal box.
-    rig.prompter.onAsk = [this] { rig.deliver(); };
+    rig.prompter.onAsk = [this](const std::string&) { rig.deliver(); };
 }
 
 bool BoardRig::connect() {

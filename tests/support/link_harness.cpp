@@ -84,16 +84,6 @@ void FakePort::setDtr(bool on) {
 
 // --- prompter, host ---
 
-MsgAnswer ScriptedPrompter::ask(MsgKind kind, const std::string& text, MsgButtons buttons) {
-    asked.push_back({kind, text, buttons});
-    if (onAsk) onAsk();
-    if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-    if (answers.empty()) return MsgAnswer::Yes;
-    const MsgAnswer a = answers.front();
-    answers.pop_front();
-    return a;
-}
-
 bool TestHost::called(const std::string& name) const {
     return std::find(calls.begin(), calls.end(), name) != calls.end();
 }

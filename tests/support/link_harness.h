@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/link_engine.h"
+#include "support/scripted_prompter.h"
 
 namespace bw::test {
 
@@ -76,22 +77,6 @@ class FakePort : public LinkPort {
 
   private:
     FakeScheduler& clock_;
-};
-
-struct Question {
-    MsgKind kind;
-    std::string text;
-    MsgButtons buttons;
-};
-
-class ScriptedPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
-    // Answers for the next questions (Yes/No/Cancel boxes); Yes when the list runs out.
-    std::deque<MsgAnswer> answers;
-    std::vector<Question> asked;
-    std::function<void()> onAsk; // runs inside the question, e.g. to deliver bytes meanwhile
-    std::string last() const { return asked.empty() ? std::string() : asked.back().text; }
 };
 
 struct FinishedOp {
