@@ -16,12 +16,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <QTime>
 #include <QWheelEvent>
 #include <iostream>
 
+#include "codemem/code_lines.h"
 #include "gui/code_image.h"
 #include "gui/production_windows.h"
 #include "gui/socket_image.h"
@@ -75,38 +74,6 @@ const char* OutcomeText(LinkOutcome outcome) {
 }
 
 } // namespace
-
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void ClickLabel::mouseDoubleClickEvent(QMouseEvent*) {
-    emit activated();
-}
-
-void ClickLabel::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (event->modifiers() & ~Qt::KeypadModifier) break;
-        event->accept();
-        emit activated();
-        return;
-    }
-    QLabel::keyPressEvent(event);
-}
-
-void ClickLabel::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
-    if (!hasFocus()) return;
-    // A label draws no focus mark of its own; without one a keyboard user cannot see it is there.
-    QStylePainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = contentsRect().adjusted(1, 1, -1, -1);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
-}
 
 int QuickRunExitStatus(LinkOutcome outcome) {
     switch (outcome) {
@@ -165,13 +132,12 @@ void MainWindow::BuildRegions() {
     QFrame* panel2 = Panel(panel1, "Panel2", QRect(4, 4, 440, 233), QFrame::Sunken);
     codeImage_ = new CodeImage(panel2);
     codeImage_->move(1, 1);
-    codeScroll_ = new QScrollBar(Qt::Vertical, panel1);
+    codeScroll_ = new FocusScrollBar(panel1);
     codeScroll_->setObjectName(QStringLiteral("CodeScroll"));
     codeScroll_->setAccessibleName(QStringLiteral("Code view scroll bar"));
     codeScroll_->setGeometry(446, 5, 13, 231);
     codeScroll_->setRange(0, 0);
     codeScroll_->setPageStep(0);
-    codeScroll_->setFocusPolicy(Qt::StrongFocus);
     codeScroll_->installEventFilter(this);
 
     comLabel_ = new ClickLabel(panel1);
@@ -407,6 +373,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         model_->SetCodeScrollFocus(true);
     if (event->type() == QEvent::FocusOut && watched == codeScroll_ && model_)
         model_->SetCodeScrollFocus(false);
+    if (event->type() == QEvent::KeyPress && watched == codeScroll_) {
+        // The bar's page is 0, so its thumb keeps one size; that leaves Page Up and Page Down
+        // dead, and they move the view by the rows it shows instead.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            codeScroll_->setValue(codeScroll_->value() +
+                                  (key == Qt::Key_PageDown ? kCodeViewRows : -kCodeViewRows));
+            return true;
+        }
+    }
     if (event->type() != QEvent::Wheel || !model_) return QMainWindow::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);

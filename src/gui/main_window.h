@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/proj_model.h"
+#include "gui/focus_widgets.h"
 #include "gui/model_signals.h"
 
 class QAction;
@@ -31,21 +32,6 @@ class SocketImage;
 // Runs one command of the window through the session (which holds receive events and timers
 // back while it runs).
 using CommandRunner = std::function<void(const std::function<void()>&)>;
-
-// A label that acts on a double click, and on Enter or Space once tabbed to, so the keyboard
-// reaches what the mouse does (ComLabel opens the port dialog).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-  public:
-    explicit ClickLabel(QWidget* parent = nullptr);
-  signals:
-    void activated();
-
-  protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

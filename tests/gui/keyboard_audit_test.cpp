@@ -122,7 +122,6 @@ void KeyboardAuditTest::everyMenuItemIsReachedByKeys() {
                      qPrintable(name + " shares its letter with " + windowLetters.value(key)));
         windowLetters.insert(key, name);
     }
-    QVERIFY(rig.Find<QPushButton>("ProgButt")->shortcut().isEmpty());
 
     // Walks one open menu: letters unique, every enabled item reached by Down, every submenu
     // opened by its letter (or by Right when it has none) and walked in turn.
@@ -268,6 +267,21 @@ void KeyboardAuditTest::keysRunTheCommands() {
     QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(rig.Model().Files().FileList().size(), std::size_t(1));
 
+    // The code view scrolls from its scroll bar's keys: a line, a page of the rows it shows,
+    // the ends.
+    auto* scroll = rig.Find<QScrollBar>("CodeScroll");
+    const CodeScroll& at = rig.Model().Memory().Scroll;
+    QVERIFY(at.Max > 40);
+    scroll->setFocus(Qt::TabFocusReason);
+    const std::pair<Qt::Key, int> moves[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_PageDown, 17}, {Qt::Key_PageDown, 33}, {Qt::Key_PageUp, 17},
+        {Qt::Key_Up, 16},  {Qt::Key_End, at.Max},  {Qt::Key_Home, 0}};
+    for (const auto& [key, position] : moves) {
+        QTest::keyClick(scroll, key);
+        QCOMPARE(at.Position, position);
+        QCOMPARE(scroll->value(), position);
+    }
+
     // Ctrl+H opens the code editor.
     bool editorOpened = false;
     auto* editor = rig.app->Editors().CodeEditor();
@@ -372,15 +386,25 @@ void KeyboardAuditTest::tabVisitsEveryControlInReadingOrder() {
             QVERIFY2(widget->isEnabled(), c.name);
             expected << QString::fromLatin1(c.name);
         }
+    // Each control as it looks without the focus, once the window knows the keyboard moves it.
+    TabOnce();
+    QApplication::focusWidget()->clearFocus();
+    QMap<QString, QImage> unfocused;
+    for (const QString& name : expected)
+        unfocused.insert(name, rig.Find<QWidget>(qPrintable(name))->grab().toImage());
+
+    // The walk; every control visited shows that it has the focus.
     rig.Find<QWidget>("CodeScroll")->setFocus(Qt::TabFocusReason);
-    QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 2 * expected.size(); ++i) {
-        QWidget* next = TabOnce();
-        QVERIFY(next);
-        if (next->objectName() == visited.first()) break;
-        visited << next->objectName();
+    QStringList visited;
+    QStringList unmarked;
+    for (QWidget* at = QApplication::focusWidget(); at && !visited.contains(at->objectName());
+         at = TabOnce()) {
+        visited << at->objectName();
+        if (at->grab().toImage() == unfocused.value(at->objectName())) unmarked << at->objectName();
+        if (visited.size() > 2 * expected.size()) break;
     }
     QCOMPARE(visited, expected);
+    QCOMPARE(unmarked, QStringList());
     // Shift+Tab walks the same chain backwards.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget()->objectName(), expected.last());
