@@ -106,7 +106,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // the window (a disabled Cancel ignores it).
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("CancelKey"));
-    connect(escape, &QShortcut::activated, canButt_, &QPushButton::click);
+    connect(escape, &QShortcut::activated, canButt_, &QPushButton::animateClick);
+    // "&CALIB" and "&Cancel" share their letter, which Qt would only pass back and forth between
+    // them. Alt+C presses CALIB while it can be used, else Cancel (a run locks CALIB).
+    QPushButton* calib = buttons_["OscalButt"];
+    calib->setShortcut(QKeySequence());
+    canButt_->setShortcut(QKeySequence());
+    auto* altC = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this);
+    altC->setObjectName(QStringLiteral("CalibOrCancelKey"));
+    connect(altC, &QShortcut::activated, this,
+            [this, calib] { (calib->isEnabled() ? calib : canButt_)->animateClick(); });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     timer2_.setInterval(1000);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);

@@ -106,7 +106,8 @@ void KeyboardAuditTest::everyMenuItemIsReachedByKeys() {
 
     // The window's own Alt+letters, menu titles and buttons, are unique but for the twins the
     // captions bring: Alt+P opens the Programmer menu (Program is F9 and P in it), and Alt+C
-    // is Cancel while a run locks CALIB (keysRunTheCommands).
+    // is CALIB, or Cancel while a run locks CALIB (the buttons' letters are driven in
+    // shortcutsReachTheirMenuItems and keysRunTheCommands).
     const QStringList twins = {"Programmer1", "ProgButt", "OscalButt", "CanButt"};
     QMap<QKeySequence, QString> windowLetters;
     QList<QPair<QKeySequence, QString>> owners;
@@ -178,9 +179,9 @@ void KeyboardAuditTest::everyMenuItemIsReachedByKeys() {
     }
 }
 
-// Each shortcut reaches the very menu item the menu runs, so both run one command. A chip is
-// selected and the port is off: the chip commands stop at the port check, the file commands
-// at their (scripted) file dialog.
+// Each shortcut reaches the very menu item the menu runs, and each button's letter its button,
+// so all run one command. A chip is selected and the port is off: the chip commands stop at the
+// port check, the file commands at their (scripted) file dialog.
 void KeyboardAuditTest::shortcutsReachTheirMenuItems() {
     GuiRig rig;
     rig.Start();
@@ -240,6 +241,30 @@ void KeyboardAuditTest::shortcutsReachTheirMenuItems() {
         if (row.effect == "open" || row.effect == "save" || row.effect.empty())
             QVERIFY2(rig.prompter.asked.empty(), rig.prompter.transcript().c_str());
         else
+            QVERIFY2(rig.prompter.asked.size() == 1 && rig.prompter.saw(row.effect),
+                     (std::string(row.item) + ": " + rig.prompter.transcript()).c_str());
+    }
+
+    // The buttons' letters (Alt+P is the Programmer menu's; Merge, Refresh and Fuses have none).
+    const Row letters[] = {
+        {"LoadButt", QKeySequence(Qt::ALT | Qt::Key_L), "open"},
+        {"SaveButt", QKeySequence(Qt::ALT | Qt::Key_S), "Nothing to save"},
+        {"VerfButt", QKeySequence(Qt::ALT | Qt::Key_V), portOff},
+        {"OscalButt", QKeySequence(Qt::ALT | Qt::Key_C), portOff},
+        {"ReadButt", QKeySequence(Qt::ALT | Qt::Key_R), portOff},
+        {"BlankButt", QKeySequence(Qt::ALT | Qt::Key_B), portOff},
+    };
+    for (const Row& row : letters) {
+        auto* button = rig.Find<QPushButton>(row.item);
+        QVERIFY2(button && button->isEnabled(), row.item);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        rig.prompter.asked.clear();
+        const int opened = rig.files.opened;
+        QTest::keySequence(&rig.Window(), row.key);
+        // A letter presses its button visibly: the click comes once the button is up again.
+        QVERIFY2(QTest::qWaitFor([&] { return clicked.count() == 1; }), row.item);
+        QCOMPARE(rig.files.opened - opened, row.effect == "open" ? 1 : 0);
+        if (row.effect != "open")
             QVERIFY2(rig.prompter.asked.size() == 1 && rig.prompter.saw(row.effect),
                      (std::string(row.item) + ": " + rig.prompter.transcript()).c_str());
     }
