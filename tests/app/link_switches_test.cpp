@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/proj_model.h"
+#include "support/no_dialogs.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -56,18 +57,6 @@ std::string ChipRecordText(const std::string& name, bool icspOnly) {
            "LIST1 FUSE1 \"Oscillator\" \"EXTRC\"=3FFF \"LP\"=3FFC \"XT\"=3FFD \"HS\"=3FFE\n\n";
 }
 
-class NoDialogs : public FileDialogs, public LinkDialogs {
-  public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        return openAnswer;
-    }
-    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
-    std::optional<EraseChoice> EraseDialog() override { return std::nullopt; }
-    std::optional<int> PortDialog(const std::string&) override { return std::nullopt; }
-    bool DebugDialog(std::string&) override { return false; }
-    std::optional<std::string> openAnswer;
-};
-
 class SwitchOwners : public testing::Test {
   protected:
     SwitchOwners() {
@@ -113,7 +102,7 @@ class SwitchOwners : public testing::Test {
     StoppedClock clock;
     RecordingPort port;
     test::ScriptedPrompter prompter;
-    NoDialogs dialogs;
+    test::NoDialogs dialogs;
     LinkView view;
 };
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 #include "telnet/telnet_codec.h"
 
@@ -176,9 +177,7 @@ TEST(BoardServer, ServesRfc2217OnLoopback) {
 }
 
 TEST(BoardServer, ServesAPseudoTerminal) {
-    const int probe = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (probe < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
-    ::close(probe);
+    if (!bw::test::PtyPair().ok()) GTEST_SKIP() << "no pseudo-terminals on this machine";
     Child child({"--pty", "--type", "4", "--announce-ms", "20"});
     ASSERT_TRUE(child.running());
     const std::string line = child.firstLine();

@@ -7,21 +7,18 @@
 #include "calib/calib_hooks.h"
 #include "chipdb/chip_record.h"
 #include "codemem/code_memory.h"
+#include "support/chip_builder.h"
 
 namespace bw::test {
 
 inline ChipRecord CalChip(CoreTypeCode core, int romSize, bool bandGap = false,
                           bool flash = false) {
-    ChipRecord chip;
-    chip.Name = "TEST";
-    chip.CoreType = core;
-    chip.WordMask = WordMaskFor(core);
-    chip.ROMsize = romSize;
-    chip.CALword = true;
-    chip.BandGap = bandGap;
-    chip.FlashChip = flash;
-    chip.FuseCount = 1;
-    return chip;
+    return ChipBuilder("TEST", core)
+        .Rom(romSize)
+        .Fuses(1)
+        .CalWord()
+        .BandGap(bandGap)
+        .Flash(flash);
 }
 
 inline ChipRecord Chip14() {

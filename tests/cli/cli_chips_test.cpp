@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "chipdb/chip_fixture.h"
+#include "cli_runner.h"
 #include "common/text_file.h"
 
 namespace bw {
@@ -19,40 +15,14 @@ using test::EntryNamed;
 using test::EntryWith;
 using test::JoinEntries;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 class CliChipsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bw-clichips-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
-        ASSERT_TRUE(std::filesystem::create_directory(dir_ + "prog"));
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
-        ASSERT_TRUE(WriteTextLinesAtomic(dir_ + "prog/" + name, lines));
+        ASSERT_TRUE(WriteTextLinesAtomic(cli.Path("prog/" + name), lines));
     }
+    testing::CliResult Cli(const std::vector<std::string>& args) { return cli.Run(args); }
 
-    CliRun Cli(const std::string& args) {
-        const std::string command = std::string("'") + BW_BIN_DIR "/burnwell-cli' --dir '" + dir_ +
-                                    "prog' " + args + " </dev/null >'" + dir_ + "out' 2>'" + dir_ +
-                                    "err'";
-        CliRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadWholeFile(dir_ + "out").value_or("?");
-        run.err = ReadWholeFile(dir_ + "err").value_or("?");
-        return run;
-    }
-
-    std::string dir_;
+    testing::CliRunner cli{testing::ProgramDir::Empty};
 };
 
 std::vector<std::string> FourChips() {
@@ -63,24 +33,24 @@ std::vector<std::string> FourChips() {
 
 TEST_F(CliChipsTest, ChipsListsWhatTheModelOffers) {
     WriteFile("chipinfo.cid", FourChips());
-    CliRun run = Cli("chips");
+    testing::CliResult run = Cli({"chips"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "16F84A\n16C58B\nPIC16F87\n"); // model 1 without pro.dat
     EXPECT_EQ(run.err, "");
 
-    run = Cli("--model 5 chips");
+    run = Cli({"--model", "5", "chips"});
     EXPECT_EQ(run.out, "16F84A\nPIC16F87\n");
 
     // pro.dat line 5 holds the model; --model wins over it.
     WriteFile("pro.dat", {"1", "-1", "-1", "", "T", "0"});
-    EXPECT_EQ(Cli("chips").out, "16F84A\nPIC16F87\n");
-    EXPECT_EQ(Cli("--model 3 chips").out, "16F84A\n16C58B\nPIC16F87\n");
+    EXPECT_EQ(Cli({"chips"}).out, "16F84A\nPIC16F87\n");
+    EXPECT_EQ(Cli({"--model", "3", "chips"}).out, "16F84A\n16C58B\nPIC16F87\n");
     WriteFile("pro.dat", {"1", "-1", "-1", "", "T", "x"});
-    EXPECT_EQ(Cli("chips").out, "16F84A\n16C58B\nPIC16F87\n");
+    EXPECT_EQ(Cli({"chips"}).out, "16F84A\n16C58B\nPIC16F87\n");
 }
 
 TEST_F(CliChipsTest, LoadFailuresGoToStderr) {
-    CliRun run = Cli("chips");
+    testing::CliResult run = Cli({"chips"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Chip configuration file is missing or contains no data\n");
@@ -88,21 +58,21 @@ TEST_F(CliChipsTest, LoadFailuresGoToStderr) {
     auto lines = FourChips();
     lines[23 + 10] = "ROMSIZE = 0401";
     WriteFile("chipinfo.cid", lines);
-    run = Cli("chips");
+    run = Cli({"chips"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
               "Chip configuration file contains syntax errors.\n\n16C58B  Line 33  ROMSIZE=0401\n");
 
     WriteFile("chipinfo.cid", EntryWith("INCLUDE=", "INCLUDE=N"));
-    run = Cli("chip 16F84A");
+    run = Cli({"chip", "16F84A"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Chip configuration file contains no chip information\n");
 }
 
 TEST_F(CliChipsTest, ChipPrintsTheRecord) {
     WriteFile("chipinfo.cid", FourChips());
-    const CliRun run = Cli("chip pic16f84a");
+    const testing::CliResult run = Cli({"chip", "pic16f84a"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "Name: 16F84A\n"
@@ -139,12 +109,12 @@ TEST_F(CliChipsTest, ChipPrintsTheRecord) {
 
 TEST_F(CliChipsTest, ChipIsFoundAsTheCommandLineFindsIt) {
     WriteFile("chipinfo.cid", FourChips());
-    EXPECT_EQ(Cli("chip picpic16f87").status, 0);
-    const CliRun run = Cli("chip 16F628");
+    EXPECT_EQ(Cli({"chip", "picpic16f87"}).status, 0);
+    const testing::CliResult run = Cli({"chip", "16F628"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Chip 16F628 is not in the chip list\n");
-    EXPECT_EQ(Cli("chip PIC16F877A").status, 1); // listed as PIC16F87
+    EXPECT_EQ(Cli({"chip", "PIC16F877A"}).status, 1); // listed as PIC16F87
 }
 
 } // namespace

@@ -28,15 +28,27 @@ struct CliResult {
     std::string Both() const { return "stdout:\n" + out + "\nstderr:\n" + err; }
 };
 
+// What the program directory holds before the first run.
+enum class ProgramDir {
+    StarterChips, // the chip configuration file the program ships with
+    Empty,        // nothing: the case writes what it needs
+};
+
 class CliRunner {
   public:
-    CliRunner() {
+    explicit CliRunner(ProgramDir start = ProgramDir::StarterChips) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "bw-cli-user-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
         dir_ = pattern + "/";
         std::filesystem::create_directory(dir_ + "prog");
-        std::filesystem::copy_file(BW_BIN_DIR "/chipinfo.cid", dir_ + "prog/chipinfo.cid");
+        switch (start) {
+        case ProgramDir::StarterChips:
+            std::filesystem::copy_file(BW_BIN_DIR "/chipinfo.cid", dir_ + "prog/chipinfo.cid");
+            break;
+        case ProgramDir::Empty:
+            break;
+        }
     }
     ~CliRunner() {
         std::error_code ec;

@@ -10,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli_runner.h"
+#include "support/pty.h"
 #include "support/tcp.h"
 
 namespace bw {
@@ -405,11 +406,9 @@ TEST(CliJson, EveryPathEndsWithOneResultLineMatchingTheExitStatus) {
     const std::string hex = Copy(cli, "demo/blink_16f84a.hex", "blink.hex");
     cli.Write("bad.hex", ":02000000\r\n:00000001FF\r\n");
     // A pseudo-terminal with nobody behind it: the reset is never answered.
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string silent = ::ptsname(master);
+    const test::PtyPair nobody;
+    ASSERT_TRUE(nobody.ok());
+    const std::string silent = nobody.slave();
     const test::UnusedTcpPort unused;
     const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(unused.port());
     struct Case {
@@ -453,7 +452,6 @@ TEST(CliJson, EveryPathEndsWithOneResultLineMatchingTheExitStatus) {
         EXPECT_EQ(lines.back()["exit"], c.status) << shown;
         EXPECT_EQ(lines.back()["outcome"], c.outcome) << shown << '\n' << r.out;
     }
-    ::close(master);
 }
 
 TEST(CliJson, TextsAreUtf8AndListingsAreObjects) {

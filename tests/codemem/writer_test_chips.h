@@ -2,21 +2,12 @@
 // Chip records shaped like real members of each core family, for the writer and size tests.
 
 #include "chipdb/chip_record.h"
+#include "support/chip_builder.h"
 
 namespace bw::testchips {
 
 inline ChipRecord Make(CoreTypeCode core, int romWords, int eepromBytes, int fuseCount) {
-    ChipRecord c;
-    c.Name = "TEST";
-    c.CoreType = core;
-    c.WordMask = WordMaskFor(core);
-    c.ROMsize = romWords;
-    c.EEPROMsize = eepromBytes;
-    c.FlashChip = true;
-    c.FuseCount = fuseCount;
-    for (int i = 0; i < kMaxFuseWords; ++i)
-        c.FUSEblank[i] = i < fuseCount ? c.WordMask : 0xFFFF;
-    return c;
+    return test::ChipBuilder("TEST", core).Rom(romWords).Eeprom(eepromBytes).Fuses(fuseCount);
 }
 
 // 14-bit flash chip with EEPROM (a 16F84-like part).

@@ -1,65 +1,52 @@
 #include "campaign_ops.h"
 
+#include "support/chip_builder.h"
+
 namespace bw::test {
 namespace {
 
 // Small memories keep the number of steps (and of data blocks) low without losing a state.
-ChipRecord Record(const char* name, CoreTypeCode core, int rom, int eeprom, int fuseCount,
-                  std::array<int, kMaxFuseWords> blank, int chipId) {
-    ChipRecord c;
-    c.Name = name;
-    c.CoreType = core;
-    c.WordMask = WordMaskFor(core);
-    c.ROMsize = rom;
-    c.EEPROMsize = eeprom;
-    c.FlashChip = true;
-    c.FuseCount = fuseCount;
-    c.FUSEblank = blank;
-    c.ChipID = chipId;
-    c.PowerSequence = 2;
-    c.ProgramDelay = 10;
-    c.EraseMode = 1;
-    c.ProgramTries = 1;
-    return c;
+ChipBuilder Record(const char* name, CoreTypeCode core, int rom, int eeprom, int chipId) {
+    return ChipBuilder(name, core)
+        .Rom(rom)
+        .Eeprom(eeprom)
+        .Id(chipId)
+        .Power(2)
+        .Programming(10, 1, 1);
 }
 
 ChipRecord Flash14() {
-    return Record("16F84A", CoreTypeCode::BIT14_A, 64, 16, 1,
-                  {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0x0560);
+    return Record("16F84A", CoreTypeCode::BIT14_A, 64, 16, 0x0560).FuseBlanks({0x3FFF});
 }
 
 ChipRecord Core10() {
-    return Record("16F88", CoreTypeCode::BIT14_F, 64, 16, 2,
-                  {0x3FFF, 0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0x0760);
+    return Record("16F88", CoreTypeCode::BIT14_F, 64, 16, 0x0760).FuseBlanks({0x3FFF, 0x3FFF});
 }
 
 ChipRecord Sixteen() {
-    return Record("18F452", CoreTypeCode::BIT16_A, 64, 16, 7,
-                  {0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F}, 0x0420);
+    return Record("18F452", CoreTypeCode::BIT16_A, 64, 16, 0x0420)
+        .FuseBlanks({0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F});
 }
 
 ChipRecord Twelve() {
-    ChipRecord c = Record("12C508A", CoreTypeCode::BIT12_A, 64, 0, 1,
-                          {0x0FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0xFFFF);
-    c.FlashChip = false;
-    c.CALword = true;
-    c.ChipFlags = 1;
-    return c;
+    return Record("12C508A", CoreTypeCode::BIT12_A, 64, 0, 0xFFFF)
+        .FuseBlanks({0x0FFF})
+        .Flash(false)
+        .CalWord()
+        .Flags(1);
 }
 
 // A flash chip with calibration word and band-gap bits: Erase writes them back.
 ChipRecord Calibrated14() {
-    ChipRecord c = Record("12F675", CoreTypeCode::BIT14_B, 64, 16, 1,
-                          {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0x0FC0);
-    c.CALword = true;
-    c.BandGap = true;
-    c.ChipFlags = 3;
-    return c;
+    return Record("12F675", CoreTypeCode::BIT14_B, 64, 16, 0x0FC0)
+        .FuseBlanks({0x3FFF})
+        .CalWord()
+        .BandGap()
+        .Flags(3);
 }
 
 ChipRecord EepromOnly() {
-    return Record("EE1K", CoreTypeCode::BIT14_A, 0, 32, 1,
-                  {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0xFFFF);
+    return Record("EE1K", CoreTypeCode::BIT14_A, 0, 32, 0xFFFF).FuseBlanks({0x3FFF});
 }
 
 OpSpec Program(std::string label, ChipRecord chip) {

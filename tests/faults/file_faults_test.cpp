@@ -16,6 +16,7 @@
 #include "codemem/hex_writer.h"
 #include "codemem/programming_size.h"
 #include "common/text_file.h"
+#include "support/chip_builder.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -25,16 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 ChipRecord Chip14() {
-    ChipRecord c;
-    c.Name = "16F84A";
-    c.CoreType = CoreTypeCode::BIT14_A;
-    c.WordMask = 0x3FFF;
-    c.ROMsize = 256;
-    c.EEPROMsize = 64;
-    c.FlashChip = true;
-    c.FuseCount = 1;
-    c.FUSEblank = {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    return c;
+    return ChipBuilder("16F84A", CoreTypeCode::BIT14_A).Rom(256).Eeprom(64).Fuses(1);
 }
 
 CodeMemory Code14(const ChipRecord& chip) {

@@ -369,7 +369,7 @@ void EditorWindowsTest::oscalDialogChecksAndReadsTheChip() {
         rig.model->Link().ResetProgrammer();
     });
     QTRY_VERIFY_WITH_TIMEOUT(!rig.view.finished.empty(), 10000);
-    QCOMPARE(rig.view.finished.back().second, bw::LinkOutcome::Success);
+    QCOMPARE(rig.view.finished.back().outcome, bw::LinkOutcome::Success);
     // The chip in the socket carries its own calibration: OSCAL 5C, band-gap bits 01.
     bw::sim::Board* board = rig.session->StandIn();
     QVERIFY(board);

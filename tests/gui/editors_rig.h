@@ -19,32 +19,11 @@
 #include "boardsim/board.h"
 #include "gui/qt_editor_windows.h"
 #include "runtime/runtime_session.h"
+#include "support/no_dialogs.h"
+#include "support/recording_view.h"
 #include "support/scripted_prompter.h"
 
 namespace bw::test {
-
-class NoFileDialogs : public FileDialogs {
-  public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
-};
-
-class NoLinkDialogs : public LinkDialogs {
-  public:
-    std::optional<EraseChoice> EraseDialog() override { return std::nullopt; }
-    std::optional<int> PortDialog(const std::string&) override { return std::nullopt; }
-    bool DebugDialog(std::string&) override { return false; }
-};
-
-class RecordingView : public LinkView {
-  public:
-    void Finished(LinkOperation op, LinkOutcome outcome) override {
-        finished.emplace_back(op, outcome);
-    }
-    std::vector<std::pair<LinkOperation, LinkOutcome>> finished;
-};
 
 struct EditorsRig {
     EditorsRig() {
@@ -57,8 +36,8 @@ struct EditorsRig {
         if (conf.open(QIODevice::WriteOnly)) conf.write("1 = sim\n");
         conf.close();
         paths = ProgramPaths{dirPath.toStdString(), dirPath.toStdString()};
-        session = std::make_unique<RuntimeSession>(
-            paths, FrontEnd{prompter, fileDialogs, linkDialogs, view});
+        session =
+            std::make_unique<RuntimeSession>(paths, FrontEnd{prompter, dialogs, dialogs, view});
         model = &session->Model();
         windows = std::make_unique<gui::QtEditorWindows>(
             *model, prompter, &parent,
@@ -83,8 +62,7 @@ struct EditorsRig {
     ProgramPaths paths;
     // Questions the script did not expect are cancelled and kept in prompter.unscripted.
     ScriptedPrompter prompter{Unscripted::Cancel};
-    NoFileDialogs fileDialogs;
-    NoLinkDialogs linkDialogs;
+    NoDialogs dialogs;
     RecordingView view;
     std::unique_ptr<RuntimeSession> session;
     ProjModel* model = nullptr;

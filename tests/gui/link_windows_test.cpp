@@ -13,6 +13,8 @@
 #include "gui/qt_link_dialogs.h"
 #include "gui_test_support.h"
 #include "runtime/runtime_session.h"
+#include "support/no_dialogs.h"
+#include "support/recording_view.h"
 
 using namespace bw;
 using namespace bw::gui;
@@ -21,22 +23,6 @@ using bw::test::Unscripted;
 using bw::test::WhenModal;
 
 namespace {
-
-class NoFileDialogs : public FileDialogs {
-  public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
-};
-
-class FinishedView : public LinkView {
-  public:
-    void Finished(LinkOperation op, LinkOutcome outcome) override {
-        finished.emplace_back(op, outcome);
-    }
-    std::vector<std::pair<LinkOperation, LinkOutcome>> finished;
-};
 
 void Click(QDialog& dialog, const char* name) {
     auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -57,7 +43,7 @@ struct Rig {
             &owner, prompter, [this](int context, QWidget*) { helpAsked.push_back(context); });
         session =
             std::make_unique<RuntimeSession>(ProgramPaths{path.toStdString(), path.toStdString()},
-                                             FrontEnd{prompter, fileDialogs, *dialogs, view});
+                                             FrontEnd{prompter, noFiles, *dialogs, view});
     }
     ~Rig() { session->Close(); }
 
@@ -79,8 +65,8 @@ struct Rig {
         };
         if (!QTest::qWaitFor(done, 30000)) return std::nullopt;
         for (auto it = view.finished.begin(); it != view.finished.end(); ++it)
-            if (it->first == op) {
-                const LinkOutcome outcome = it->second;
+            if (it->op == op) {
+                const LinkOutcome outcome = it->outcome;
                 view.finished.erase(it);
                 return outcome;
             }
@@ -90,8 +76,8 @@ struct Rig {
     QTemporaryDir dir;
     QWidget owner;
     ScriptedPrompter prompter{Unscripted::Decline};
-    NoFileDialogs fileDialogs;
-    FinishedView view;
+    test::NoDialogs noFiles;
+    test::RecordingView view;
     std::vector<int> helpAsked;
     std::unique_ptr<QtLinkDialogs> dialogs;
     std::unique_ptr<RuntimeSession> session;

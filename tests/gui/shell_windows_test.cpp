@@ -11,6 +11,7 @@
 #include "gui/shell_windows.h"
 #include "gui_test_support.h"
 #include "runtime/runtime_session.h"
+#include "support/no_dialogs.h"
 
 using namespace bw;
 using namespace bw::gui;
@@ -18,21 +19,6 @@ using bw::test::ScriptedPrompter;
 using bw::test::Unscripted;
 
 namespace {
-
-class NoFileDialogs : public FileDialogs {
-  public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
-};
-
-class NoLinkDialogs : public LinkDialogs {
-  public:
-    std::optional<EraseChoice> EraseDialog() override { return std::nullopt; }
-    std::optional<int> PortDialog(const std::string&) override { return std::nullopt; }
-    bool DebugDialog(std::string&) override { return false; }
-};
 
 // Passes the link's changes on to the small program window, as the main window does.
 class ShellView : public LinkView {
@@ -64,7 +50,7 @@ struct Rig {
         conf.close();
         session =
             std::make_unique<RuntimeSession>(ProgramPaths{path.toStdString(), path.toStdString()},
-                                             FrontEnd{prompter, fileDialogs, linkDialogs, view});
+                                             FrontEnd{prompter, dialogs, dialogs, view});
         shell = std::make_unique<ShellWindows>(
             &main, session->Model(), prompter,
             [this](const std::function<void()>& command) { session->Run(command); },
@@ -91,8 +77,7 @@ struct Rig {
     QTemporaryDir dir;
     QWidget main;
     ScriptedPrompter prompter{Unscripted::Decline};
-    NoFileDialogs fileDialogs;
-    NoLinkDialogs linkDialogs;
+    test::NoDialogs dialogs;
     ShellView view;
     std::unique_ptr<RuntimeSession> session;
     std::unique_ptr<ShellWindows> shell;

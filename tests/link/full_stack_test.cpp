@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_rig.h"
+#include "support/chip_builder.h"
 
 namespace bw::test {
 namespace {
@@ -15,46 +16,42 @@ struct ChipCase {
     const char* complete; // the box at the end of a programming run
 };
 
-ChipRecord Record(const char* name, CoreTypeCode core, int rom, int eeprom, int fuseCount,
-                  std::array<int, kMaxFuseWords> blank, int chipId) {
-    ChipRecord c;
-    c.Name = name;
-    c.CoreType = core;
-    c.WordMask = WordMaskFor(core);
-    c.ROMsize = rom;
-    c.EEPROMsize = eeprom;
-    c.FlashChip = true;
-    c.FuseCount = fuseCount;
-    c.FUSEblank = blank;
-    c.ChipID = chipId;
-    return c;
-}
-
 std::vector<ChipCase> Cases() {
     std::vector<ChipCase> cases;
     cases.push_back({"14-bit",
-                     Record("16F84A", CoreTypeCode::BIT14_A, 1024, 64, 1,
-                            {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0x0560),
+                     ChipBuilder("16F84A", CoreTypeCode::BIT14_A)
+                         .Rom(1024)
+                         .Eeprom(64)
+                         .FuseBlanks({0x3FFF})
+                         .Id(0x0560),
                      {0x3FF1},
                      "12AB",
                      "Programming complete."});
     cases.push_back({"core-10",
-                     Record("16F88", CoreTypeCode::BIT14_F, 4096, 256, 2,
-                            {0x3FFF, 0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0x0760),
+                     ChipBuilder("16F88", CoreTypeCode::BIT14_F)
+                         .Rom(4096)
+                         .Eeprom(256)
+                         .FuseBlanks({0x3FFF, 0x3FFF})
+                         .Id(0x0760),
                      {0x3F30, 0x3FFC},
                      "0042",
                      "Programming complete."});
     cases.push_back({"16-bit",
-                     Record("18F252", CoreTypeCode::BIT16_A, 2048, 256, 7,
-                            {0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F}, 0x0420),
+                     ChipBuilder("18F252", CoreTypeCode::BIT16_A)
+                         .Rom(2048)
+                         .Eeprom(256)
+                         .FuseBlanks({0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F})
+                         .Id(0x0420),
                      {0x22FF, 0x0E0D, 0x01FF, 0x0081, 0xC00F, 0xE00F, 0x400F},
                      "1234ABCD",
                      "Programming complete"});
-    ChipRecord c508 = Record("12C508A", CoreTypeCode::BIT12_A, 512, 0, 1,
-                             {0x0FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 0xFFFF);
-    c508.FlashChip = false;
-    c508.CALword = true;
-    c508.ChipFlags = 1;
+    const ChipRecord c508 = ChipBuilder("12C508A", CoreTypeCode::BIT12_A)
+                                .Rom(512)
+                                .FuseBlanks({0x0FFF})
+                                .Id(0xFFFF)
+                                .Flash(false)
+                                .CalWord()
+                                .Flags(1);
     cases.push_back({"12-bit-cal", c508, {0x0FEA}, "5678", "Programming complete."});
     return cases;
 }

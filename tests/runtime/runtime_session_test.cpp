@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "serial/serial_test_support.h"
+#include "support/no_dialogs.h"
+#include "support/recording_view.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
@@ -31,29 +33,13 @@ bool NestedLoopUntil(const std::function<bool()>& pred) {
     return pred();
 }
 
-class NoDialogs : public FileDialogs, public LinkDialogs {
+// Counts the board's announcements among what the link reported.
+class StatusLog : public test::RecordingView {
   public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
-    std::optional<EraseChoice> EraseDialog() override { return std::nullopt; }
-    std::optional<int> PortDialog(const std::string&) override { return std::nullopt; }
-    bool DebugDialog(std::string&) override { return false; }
-};
-
-class StatusLog : public LinkView {
-  public:
-    void StatusChanged(const std::string& text) override { statuses.push_back(text); }
-    void Finished(LinkOperation op, LinkOutcome outcome) override {
-        finished.emplace_back(op, outcome);
-    }
     int Connected() const {
         return static_cast<int>(
             std::count(statuses.begin(), statuses.end(), "Birch-A board connected"));
     }
-    std::vector<std::string> statuses;
-    std::vector<std::pair<LinkOperation, LinkOutcome>> finished;
 };
 
 class SessionOnStandIn : public testing::Test {
@@ -84,7 +70,7 @@ class SessionOnStandIn : public testing::Test {
 
     test::TempDir dir;
     test::ScriptedPrompter prompter;
-    NoDialogs dialogs;
+    test::NoDialogs dialogs;
     StatusLog view;
     RuntimeSession session;
 };
@@ -163,8 +149,8 @@ TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
     test::EnsureApp();
     test::TempDir dir;
     test::ScriptedPrompter prompter;
-    NoDialogs dialogs;
-    StatusLog view;
+    test::NoDialogs dialogs;
+    test::RecordingView view;
     RuntimeSession session(ProgramPaths{dir.dir(), dir.dir()},
                            FrontEnd{prompter, dialogs, dialogs, view});
     const test::UnusedTcpPort unused;
@@ -180,8 +166,9 @@ TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
     EXPECT_TRUE(opened) << "the port counts as open while it connects";
     ASSERT_TRUE(test::WaitUntil([&] { return !view.finished.empty(); }));
     test::DrainPostedEvents();
-    EXPECT_EQ(view.finished, (std::vector<std::pair<LinkOperation, LinkOutcome>>{
-                                 {LinkOperation::Reset, LinkOutcome::PortFailed}}));
+    ASSERT_EQ(view.finished.size(), 1u);
+    EXPECT_EQ(view.finished[0].op, LinkOperation::Reset);
+    EXPECT_EQ(view.finished[0].outcome, LinkOutcome::PortFailed);
     EXPECT_EQ(prompter.texts(),
               (std::vector<std::string>{"Connection refused",
                                         "There appears to be a problem accessing the COM Port"}));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "support/chip_builder.h"
+
 namespace bw::test {
 
 Bytes B(std::initializer_list<int> values) {
@@ -174,50 +176,31 @@ std::optional<LinkOutcome> Rig::outcome(LinkOperation op) const {
 // --- chips ---
 
 ChipRecord SmallFlash14(int romWords, int eepromBytes) {
-    ChipRecord c;
-    c.Name = "16F84A";
-    c.CoreType = CoreTypeCode::BIT14_A;
-    c.WordMask = 0x3FFF;
-    c.ROMsize = romWords;
-    c.EEPROMsize = eepromBytes;
-    c.FlashChip = true;
-    c.FuseCount = 1;
-    c.FUSEblank = {0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    c.ChipID = 0x0560;
-    c.PowerSequence = 2;
-    c.ProgramDelay = 10;
-    c.EraseMode = 1;
-    c.ProgramTries = 1;
-    c.OverProgram = 0;
-    return c;
+    return ChipBuilder("16F84A", CoreTypeCode::BIT14_A)
+        .Rom(romWords)
+        .Eeprom(eepromBytes)
+        .Fuses(1)
+        .Id(0x0560)
+        .Power(2)
+        .Programming(10, 1, 1);
 }
 
 ChipRecord Chip16Bit(int romWords, int eepromBytes) {
-    ChipRecord c;
-    c.Name = "18F252";
-    c.CoreType = CoreTypeCode::BIT16_A;
-    c.WordMask = 0xFFFF;
-    c.ROMsize = romWords;
-    c.EEPROMsize = eepromBytes;
-    c.FlashChip = true;
-    c.FuseCount = 7;
-    c.FUSEblank = {0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F};
-    c.ChipID = 0x0420;
-    c.PowerSequence = 4;
-    return c;
+    return ChipBuilder("18F252", CoreTypeCode::BIT16_A)
+        .Rom(romWords)
+        .Eeprom(eepromBytes)
+        .FuseBlanks({0x27FF, 0x0F0F, 0x01FF, 0x0085, 0xC00F, 0xE00F, 0x400F})
+        .Id(0x0420)
+        .Power(4);
 }
 
 ChipRecord Chip12Bit(int romWords) {
-    ChipRecord c;
-    c.Name = "12C508A";
-    c.CoreType = CoreTypeCode::BIT12_A;
-    c.WordMask = 0xFFF;
-    c.ROMsize = romWords;
-    c.FuseCount = 1;
-    c.FUSEblank = {0xFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    c.CALword = true;
-    c.ChipFlags = 1;
-    return c;
+    return ChipBuilder("12C508A", CoreTypeCode::BIT12_A)
+        .Rom(romWords)
+        .Fuses(1)
+        .Flash(false)
+        .CalWord()
+        .Flags(1);
 }
 
 Bytes ConfigReply(int chipIdWord, const std::string& id, std::initializer_list<int> fuses,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/link_engine.h"
+#include "support/recording_view.h"
 #include "support/scripted_prompter.h"
 
 namespace bw::test {
@@ -77,23 +78,6 @@ class FakePort : public LinkPort {
 
   private:
     FakeScheduler& clock_;
-};
-
-struct FinishedOp {
-    LinkOperation op;
-    LinkOutcome outcome;
-};
-
-class RecordingView : public LinkView {
-  public:
-    void StatusChanged(const std::string& text) override { statuses.push_back(text); }
-    void ProgressChanged(const ProgressBar& bar) override { progress.push_back(bar); }
-    void Finished(LinkOperation op, LinkOutcome outcome) override {
-        finished.push_back({op, outcome});
-    }
-    std::vector<std::string> statuses;
-    std::vector<ProgressBar> progress;
-    std::vector<FinishedOp> finished;
 };
 
 class TestHost : public LinkHost {
