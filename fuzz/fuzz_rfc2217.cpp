@@ -98,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         settings.baudrate = 19200;
         settings.dataBits = d8bit;
         BW_FUZZ_CHECK(client.open(settings) == 0);
+        // The opening runs on its own thread; the server's agreement is already there.
+        pollfd opened{client.openFd(), POLLIN, 0};
+        BW_FUZZ_CHECK(poll(&opened, 1, 5000) == 1);
+        BW_FUZZ_CHECK(client.finishOpen() == 0);
         BW_FUZZ_CHECK(client.serviceTimeoutMs() == -1);
 
         // The stream in two parts: one the client reads while the line is up, one that ends with

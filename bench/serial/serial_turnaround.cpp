@@ -109,7 +109,12 @@ int main(int argc, char** argv) {
         const int port = server.port();
         serial.SetTransportFactory(
             [port](int) { return std::make_unique<bw::Rfc2217Transport>("127.0.0.1", port); });
-        if (server.ready()) serial.SetActive(true);
+        if (server.ready()) {
+            serial.SetActive(true);
+            // The connection is made in the background; the figures are for the line once it
+            // is there.
+            bw::test::WaitUntil([&] { return !serial.Connecting(); });
+        }
         if (!serial.Active()) {
             std::printf("RFC 2217 via ser2net: not available (ser2net missing?)\n");
             status = 1;

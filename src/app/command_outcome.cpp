@@ -44,6 +44,8 @@ const char* LinkOutcomeName(LinkOutcome outcome) {
         return "no-answer";
     case LinkOutcome::ProtocolError:
         return "protocol-error";
+    case LinkOutcome::PortFailed:
+        return "failed";
     }
     return "?";
 }
@@ -60,6 +62,7 @@ int ExitStatusFor(LinkOutcome outcome) {
     case LinkOutcome::NoAnswer:
         return 5;
     case LinkOutcome::ProtocolError:
+    case LinkOutcome::PortFailed:
         return 1;
     }
     return 1;

@@ -292,6 +292,12 @@ bool ProjModel::DebugDialog(std::string& text) {
     return linkDialogs_.DebugDialog(text);
 }
 
+void ProjModel::PortFailed() {
+    quickMode_ = false;
+    link_->PortFailed();
+    Notify(ModelChange::Options);
+}
+
 void ProjModel::CloseMainWindow() {
     closeRequested_ = true;
     Notify(ModelChange::Close);

@@ -73,6 +73,9 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void SetPortNumber(int number) { link_->SetPortNumber(number); }
     bool ActivateSerialPort(int portNumber) { return link_->ActivateSerialPort(portNumber); }
     void ResetProgrammer() { link_->ResetProgrammer(); }
+    // The port that was opening did not open after all: told as a port that does not open, and
+    // a quick run has nothing to program.
+    void PortFailed();
     // The settings as they would be written now.
     Settings CurrentSettings() const;
 

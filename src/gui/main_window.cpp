@@ -69,6 +69,8 @@ const char* OutcomeText(LinkOutcome outcome) {
         return "no answer from the board";
     case LinkOutcome::ProtocolError:
         return "unexpected reply";
+    case LinkOutcome::PortFailed:
+        return "the serial port did not open";
     }
     return "";
 }
@@ -87,6 +89,7 @@ int QuickRunExitStatus(LinkOutcome outcome) {
     case LinkOutcome::NoAnswer:
         return 5;
     case LinkOutcome::ProtocolError:
+    case LinkOutcome::PortFailed:
         return 1;
     }
     return 1;

@@ -226,6 +226,17 @@ bool LinkEngine::ActivateSerialPort(int portNumber) {
     return ok;
 }
 
+void LinkEngine::PortFailed() {
+    // As a port that does not open: the same box and labels. What began on the port (the reset
+    // after opening, the waits of turning it on) ends here, and the controls come back.
+    Message(MsgKind::Error, "There appears to be a problem accessing the COM Port");
+    screen_.ComLabel = "COM x";
+    screen_.ComLabelHint = false;
+    screen_.SerialOffCaption = "Turn Serial &On";
+    ResetSerial(true);
+    Finish(LinkOutcome::PortFailed);
+}
+
 void LinkEngine::SetProgrammerReset(bool level) {
     if (port_.isOpen()) port_.setDtr(level);
 }

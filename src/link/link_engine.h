@@ -37,6 +37,8 @@ class LinkEngine {
     // The six model menu items (Alder1Click ... Rowan1Click), by model code.
     void ModelClick(int model);
     bool ActivateSerialPort(int portNumber);
+    // The port counted as open while it connected, and then did not open after all.
+    void PortFailed();
     void SetProgrammerReset(bool level);
     void ResetProgrammer();
     void ResetSerial(bool showReady);

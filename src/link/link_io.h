@@ -18,7 +18,9 @@ namespace bw {
 class LinkPort {
   public:
     virtual ~LinkPort() = default;
-    // Opens the numbered port (1..9), closing whatever was open; false on any failure.
+    // Opens the numbered port (1..9), closing whatever was open; false on any failure. A port
+    // that opens in the background counts as open at once; if it fails after all, the engine's
+    // PortFailed() is called.
     virtual bool open(int portNumber) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
@@ -46,6 +48,7 @@ enum class LinkOutcome {
     Mismatch,      // verify, read-back or programming difference; wrong firmware or board model
     NoAnswer,      // the board stayed silent
     ProtocolError, // unexpected reply, or a command the firmware does not support
+    PortFailed,    // the port that was opening did not open after all
 };
 
 enum class LinkOperation {

@@ -22,11 +22,16 @@ RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
     });
     port_.setDataHandler(
         [this](const std::uint8_t* data, std::size_t size) { gate_.Receive(data, size); });
+    // A port that opens over the network ends its opening through the gate like a receive
+    // event: its failure never cuts into a handler.
+    serial_.SetOpeningEndRunner([this](std::function<void()> end) { gate_.Enter(std::move(end)); });
+    port_.setFailureHandler([this] { model_->PortFailed(); });
 }
 
 RuntimeSession::~RuntimeSession() {
     Close();
     port_.setDataHandler(nullptr);
+    port_.setFailureHandler(nullptr);
 }
 
 void RuntimeSession::Run(const std::function<void()>& command) {

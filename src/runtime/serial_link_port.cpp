@@ -12,6 +12,9 @@ SerialLinkPort::SerialLinkPort(TSerial& serial) : serial_(serial) {
     serial_.SetCheckParity(false);
     serial_.SetWaitOnTxFull(true);
     serial_.OnRxData = [this](TSerial&) { rxData(); };
+    serial_.OnOpenFailed = [this](TSerial&) {
+        if (failed_) failed_();
+    };
 }
 
 bool SerialLinkPort::open(int portNumber) {

@@ -19,6 +19,8 @@ class SerialLinkPort : public LinkPort {
     explicit SerialLinkPort(TSerial& serial);
 
     void setDataHandler(DataHandler handler) { handler_ = std::move(handler); }
+    // Called when a port that counted as open while it connected did not open after all.
+    void setFailureHandler(std::function<void()> handler) { failed_ = std::move(handler); }
 
     bool open(int portNumber) override;
     void close() override;
@@ -37,6 +39,7 @@ class SerialLinkPort : public LinkPort {
 
     TSerial& serial_;
     DataHandler handler_;
+    std::function<void()> failed_;
     std::chrono::steady_clock::time_point lastReceive_{};
 };
 

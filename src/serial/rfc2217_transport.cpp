@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -70,8 +71,16 @@ int Rfc2217Transport::connectToServer(std::uint32_t timeoutMs, int* connected) {
             ::close(fd);
             continue;
         }
-        pollfd p{fd, POLLOUT, 0};
-        const int n = poll(&p, 1, static_cast<int>(timeoutMs));
+        pollfd p[2] = {{fd, POLLOUT, 0}, {cancelFd(), POLLIN, 0}};
+        int n = 0;
+        do
+            n = poll(p, 2, static_cast<int>(timeoutMs));
+        while (n < 0 && errno == EINTR);
+        if (n > 0 && p[1].revents != 0) {
+            ::close(fd);
+            err = ECANCELED;
+            break;
+        }
         int soError = n == 0 ? ETIMEDOUT : 0;
         socklen_t len = sizeof soError;
         if (n > 0) getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
@@ -92,18 +101,9 @@ int Rfc2217Transport::connectToServer(std::uint32_t timeoutMs, int* connected) {
     return err;
 }
 
-int Rfc2217Transport::open(const LineSettings& s) {
-    close();
-    timeoutMs_ = s.timeoutMs;
-    int fd = -1;
-    if (const int err = connectToServer(std::min<std::uint32_t>(s.timeoutMs, kHandshakeMs), &fd);
-        err != 0)
-        return err;
-    fd_ = fd;
-    if (const int err = handshake(); err != 0) {
-        close();
-        return err;
-    }
+namespace {
+
+Bytes SetupCommands(const LineSettings& s, bool wantTxEmpty) {
     Bytes setup;
     auto add = [&setup](const Bytes& b) { setup.insert(setup.end(), b.begin(), b.end()); };
     add(SetBaudrate(static_cast<std::uint32_t>(s.baudrate)));
@@ -144,62 +144,158 @@ int Rfc2217Transport::open(const LineSettings& s) {
     }
     add(SetModemstateMask(kModemCts | kModemDsr | kModemCd | kModemDeltaCts | kModemDeltaDsr |
                           kModemDeltaCd | kModemRingTrailingEdge));
-    add(SetLinestateMask(kLineBreak | (wantTxEmpty_ ? kLineTxShiftEmpty : 0)));
-    if (const int err = sendCommand(setup); err != 0) {
-        close();
+    add(SetLinestateMask(kLineBreak | (wantTxEmpty ? kLineTxShiftEmpty : 0)));
+    return setup;
+}
+
+UniqueFd NewEventFd() {
+    return UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+}
+
+void Signal(const UniqueFd& fd) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd.get(), &one, sizeof one);
+}
+
+} // namespace
+
+int Rfc2217Transport::open(const LineSettings& s) {
+    close();
+    timeoutMs_ = s.timeoutMs;
+    opened_ = NewEventFd();
+    cancel_ = NewEventFd();
+    if (!opened_.valid() || !cancel_.valid()) {
+        const int err = errno;
+        opened_.reset();
+        cancel_.reset();
         return err;
     }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connecting_ = true;
+    }
+    opener_ = std::thread(&Rfc2217Transport::openInBackground, this, s, wantTxEmpty_);
+    return 0;
+}
+
+void Rfc2217Transport::openInBackground(LineSettings s, bool wantTxEmpty) {
+    int fd = -1;
+    int err = connectToServer(std::min<std::uint32_t>(s.timeoutMs, kHandshakeMs), &fd);
+    if (err == 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sock_ = fd;
+    }
+    if (err == 0) err = handshake();
+    if (err == 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The line's settings first, then what was sent while the opening ran, in its order.
+        Bytes wire = SetupCommands(s, wantTxEmpty);
+        wire.insert(wire.end(), heldWire_.begin(), heldWire_.end());
+        heldWire_.clear();
+        connecting_ = false;
+        err = wireLocked(wire);
+    }
+    if (err != 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (sock_ >= 0) ::close(sock_);
+        sock_ = -1;
+    }
+    openResult_ = err;
+    Signal(opened_);
+}
+
+int Rfc2217Transport::finishOpen() {
+    if (!opening()) return fd_ >= 0 ? 0 : EBADF;
+    opener_.join();
+    opened_.reset();
+    cancel_.reset();
+    if (openResult_ != 0) {
+        reset();
+        return openResult_;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    fd_ = sock_;
     return 0;
 }
 
 int Rfc2217Transport::handshake() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Bytes hello;
-    for (const auto& [verb, option] :
-         {std::pair{kWILL, kOptBinary}, std::pair{kDO, kOptBinary}, std::pair{kWILL, kOptSga},
-          std::pair{kDO, kOptSga}, std::pair{kWILL, kOptComPort}}) {
-        const Bytes b = Negotiation(verb, option);
-        hello.insert(hello.end(), b.begin(), b.end());
-        policy_.requested(verb, option);
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fd = sock_;
+        Bytes hello;
+        for (const auto& [verb, option] :
+             {std::pair{kWILL, kOptBinary}, std::pair{kDO, kOptBinary}, std::pair{kWILL, kOptSga},
+              std::pair{kDO, kOptSga}, std::pair{kWILL, kOptComPort}}) {
+            const Bytes b = Negotiation(verb, option);
+            hello.insert(hello.end(), b.begin(), b.end());
+            policy_.requested(verb, option);
+        }
+        if (const int err = sendLocked(hello, kHandshakeMs); err != 0) return err;
     }
-    if (const int err = sendLocked(hello, kHandshakeMs); err != 0) return err;
     const long long deadline = NowMs() + kHandshakeMs;
-    while (!comPortAgreed_) {
-        if (comPortRefused_) return EPROTONOSUPPORT;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (comPortAgreed_) return 0;
+            if (comPortRefused_) return EPROTONOSUPPORT;
+        }
         const long long left = deadline - NowMs();
         if (left <= 0) return ETIMEDOUT;
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return errno;
+        // The lock is not held while waiting: the owner keeps sending (held) meanwhile.
+        pollfd p[2] = {{fd, POLLIN, 0}, {cancelFd(), POLLIN, 0}};
+        if (poll(p, 2, static_cast<int>(left)) < 0 && errno != EINTR) return errno;
+        if (p[1].revents != 0) return ECANCELED;
+        std::lock_guard<std::mutex> lock(mutex_);
         const PortEvents ev = receiveLocked();
         if (ev.error != 0) return ev.error;
     }
-    return 0;
 }
 
 void Rfc2217Transport::close() {
-    if (fd_ < 0) return;
-    {
-        // What still waits (the lines lowered on closing) goes out first, within the close wait.
+    if (opening()) {
+        // Not waited for: the opener gives up where it waits (a name lookup that is under way
+        // still ends first). A connection it made all the same is ended like any other.
+        Signal(cancel_);
+        opener_.join();
+        opened_.reset();
+        cancel_.reset();
         std::lock_guard<std::mutex> lock(mutex_);
-        const Bytes rest = std::move(outWire_);
-        outWire_.clear();
-        sendLocked(rest, kCloseWaitMs);
+        fd_ = sock_;
     }
-    // Let the server finish the session before we return: a server that serves one client at a
-    // time (ser2net) would otherwise turn away the next opening while it still tears this down.
-    if (shutdown(fd_, SHUT_WR) == 0) {
-        const long long deadline = NowMs() + kCloseWaitMs;
-        for (long long left = kCloseWaitMs; left > 0; left = deadline - NowMs()) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
-            std::uint8_t buf[512];
-            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+    if (fd_ >= 0) {
+        {
+            // What still waits (the lines lowered on closing) goes out first, within the close
+            // wait.
+            std::lock_guard<std::mutex> lock(mutex_);
+            const Bytes rest = std::move(outWire_);
+            outWire_.clear();
+            sendLocked(rest, kCloseWaitMs);
+        }
+        // Let the server finish the session before we return: a server that serves one client
+        // at a time (ser2net) would otherwise turn away the next opening while it still tears
+        // this down.
+        if (shutdown(fd_, SHUT_WR) == 0) {
+            const long long deadline = NowMs() + kCloseWaitMs;
+            for (long long left = kCloseWaitMs; left > 0; left = deadline - NowMs()) {
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+                std::uint8_t buf[512];
+                const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+            }
         }
     }
-    ::close(fd_);
+    reset();
+}
+
+void Rfc2217Transport::reset() {
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     std::lock_guard<std::mutex> lock(mutex_);
+    sock_ = -1;
+    connecting_ = false;
+    heldWire_.clear();
     rxQueue_.clear();
     outWire_.clear();
     decoder_.reset();
@@ -212,11 +308,11 @@ void Rfc2217Transport::close() {
 }
 
 int Rfc2217Transport::sendLocked(const Bytes& bytes, std::uint32_t timeoutMs) {
-    if (fd_ < 0) return EBADF;
+    if (sock_ < 0) return EBADF;
     const long long deadline = NowMs() + timeoutMs;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const ssize_t n = ::send(sock_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -225,24 +321,33 @@ int Rfc2217Transport::sendLocked(const Bytes& bytes, std::uint32_t timeoutMs) {
         if (n < 0 && errno != EAGAIN) return errno;
         const long long left = deadline - NowMs();
         if (left <= 0) return ETIMEDOUT;
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{sock_, POLLOUT, 0};
         if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return errno;
     }
     return 0;
 }
 
 int Rfc2217Transport::queueLocked(const Bytes& bytes) {
-    if (fd_ < 0) return EBADF;
+    if (connecting_) {
+        heldWire_.insert(heldWire_.end(), bytes.begin(), bytes.end());
+        return 0;
+    }
+    return wireLocked(bytes);
+}
+
+int Rfc2217Transport::wireLocked(const Bytes& bytes) {
+    if (sock_ < 0) return EBADF;
     outWire_.insert(outWire_.end(), bytes.begin(), bytes.end());
     return flushLocked();
 }
 
 int Rfc2217Transport::flushLocked() {
-    if (fd_ < 0) return EBADF;
+    if (sock_ < 0) return connecting_ ? 0 : EBADF;
     std::size_t done = 0;
     int err = 0;
     while (done < outWire_.size()) {
-        const ssize_t n = ::send(fd_, outWire_.data() + done, outWire_.size() - done, MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(sock_, outWire_.data() + done, outWire_.size() - done, MSG_NOSIGNAL);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -277,7 +382,7 @@ int Rfc2217Transport::flush() {
 
 std::size_t Rfc2217Transport::queued() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return outWire_.size();
+    return outWire_.size() + heldWire_.size();
 }
 
 int Rfc2217Transport::read(std::uint8_t* data, std::size_t max, std::size_t* got) {
@@ -288,7 +393,7 @@ int Rfc2217Transport::read(std::uint8_t* data, std::size_t max, std::size_t* got
         rxQueue_.pop_front();
     }
     *got = n;
-    return fd_ < 0 ? EBADF : 0;
+    return fd_ < 0 && !opening() ? EBADF : 0;
 }
 
 int Rfc2217Transport::setLine(ModemLine line, bool on) {
@@ -317,15 +422,15 @@ int Rfc2217Transport::purge(bool rx, bool tx) {
 int Rfc2217Transport::rxWaiting(int* count) {
     std::lock_guard<std::mutex> lock(mutex_);
     *count = static_cast<int>(rxQueue_.size());
-    return fd_ < 0 ? EBADF : 0;
+    return fd_ < 0 && !opening() ? EBADF : 0;
 }
 
 int Rfc2217Transport::txWaiting(int* count) {
     *count = 0;
-    if (fd_ < 0) return EBADF;
-    if (ioctl(fd_, TIOCOUTQ, count) != 0) return errno;
+    if (fd_ < 0 && !opening()) return EBADF;
+    if (fd_ >= 0 && ioctl(fd_, TIOCOUTQ, count) != 0) return errno;
     std::lock_guard<std::mutex> lock(mutex_);
-    *count += static_cast<int>(outWire_.size());
+    *count += static_cast<int>(outWire_.size() + heldWire_.size());
     return 0;
 }
 
@@ -355,7 +460,7 @@ PortEvents Rfc2217Transport::receiveLocked() {
     std::vector<Item> items;
     std::uint8_t buf[4096];
     for (;;) {
-        const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        const ssize_t n = ::recv(sock_, buf, sizeof buf, 0);
         if (n > 0) {
             decoder_.feed(buf, static_cast<std::size_t>(n), items);
             continue;
@@ -415,7 +520,7 @@ PortEvents Rfc2217Transport::receiveLocked() {
         }
     }
     if (!replies.empty()) {
-        if (const int err = queueLocked(replies); err != 0 && ev.error == 0) ev.error = err;
+        if (const int err = wireLocked(replies); err != 0 && ev.error == 0) ev.error = err;
     }
     return ev;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One way of reaching a serial line: a local tty, RFC 2217 over TCP, or the stand-in board.
 // TSerial calls every operation on its own (event-loop) thread, except eventFd(), service() and
-// serviceTimeoutMs(), which its event thread calls; an implementation guards what those share.
+// serviceTimeoutMs(), which its event thread calls; an implementation guards what those share,
+// and what a background opening of its own shares with them.
 // Writes never wait: what the line cannot take yet stays queued in the transport, and TSerial
 // hands it on when writeFd() turns writable.
 
@@ -18,8 +19,17 @@ class SerialTransport {
     virtual ~SerialTransport() = default;
 
     // Opens and applies the settings. 0 or an errno value; on failure the transport stays closed.
+    // A transport that reaches its line over the network only begins here (openFd() >= 0): it
+    // counts as open, holds what is written meanwhile, and tells through finishOpen() whether it
+    // got there.
     virtual int open(const LineSettings& settings) = 0;
     virtual void close() = 0;
+    // Turns readable once an opening begun by open() has ended; -1 when open() did all of it.
+    virtual int openFd() const { return -1; }
+    // Ends such an opening once openFd() is readable: 0 when the line is there (eventFd() and
+    // writeFd() are valid from then on and what was held is on its way), else an errno value and
+    // the transport is closed with what it held dropped.
+    virtual int finishOpen() { return 0; }
 
     // Queues the bytes behind those still waiting and hands the line what it takes now; never
     // waits. 0 or an errno value.

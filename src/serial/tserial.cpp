@@ -125,8 +125,10 @@ void TSerial::Close() {
         SetSignal(0, false);
     }
     active_ = false;
+    connecting_ = false;
     ++generation_;
     eventThread_.stop();
+    openNotifier_.reset();
     txNotifier_.reset();
     txStall_.stop();
     stallReported_ = false;
@@ -161,8 +163,18 @@ void TSerial::Open() {
     transport_ = std::move(transport);
     active_ = true;
     assembler_ = MessageAssembler{};
+    connecting_ = transport_->openFd() >= 0;
+    if (connecting_) {
+        openNotifier_ =
+            std::make_unique<QSocketNotifier>(transport_->openFd(), QSocketNotifier::Read);
+        connect(openNotifier_.get(), &QSocketNotifier::activated, this, [this] { OpeningEnded(); });
+    }
     SetSignal(1, true); // DTR high, then RTS high
     SetSignal(0, true);
+    if (!connecting_) StartEvents();
+}
+
+void TSerial::StartEvents() {
     if (transport_->eventFd() >= 0) {
         int err = 0;
         if (!eventThread_.start(*transport_, &err)) ReportSystemError(err);
@@ -171,6 +183,35 @@ void TSerial::Open() {
         transport_->setEventSink(
             [this, generation](const PortEvents& events) { PostEvents(events, generation); });
     }
+}
+
+void TSerial::OpeningEnded() {
+    // The descriptor stays readable: one notice is all there is to take. Let go of the notifier
+    // only once its signal has returned.
+    openNotifier_->setEnabled(false);
+    openNotifier_.release()->deleteLater();
+    const std::uint64_t generation = generation_;
+    auto end = [this, generation] { EndOpening(generation); };
+    if (openingEndRunner_)
+        openingEndRunner_(end);
+    else
+        end();
+}
+
+void TSerial::EndOpening(std::uint64_t generation) {
+    // Closed or opened again while this waited: that opening is over already.
+    if (generation != generation_ || !connecting_) return;
+    connecting_ = false;
+    if (const int err = transport_->finishOpen(); err != 0) {
+        // Nothing reached the line, so there are no lines to lower on closing.
+        active_ = false;
+        Close();
+        ReportSystemError(err);
+        if (OnOpenFailed) OnOpenFailed(*this);
+        return;
+    }
+    StartEvents();
+    WatchOutput(); // what was held may not all have fitted into the socket at once
 }
 
 void TSerial::PostEvents(const PortEvents& events, std::uint64_t generation) {
@@ -298,7 +339,8 @@ void TSerial::Write(const std::uint8_t* data, std::size_t size) {
 }
 
 void TSerial::WatchOutput() {
-    if (!active_ || !transport_) return;
+    // While the port is opening, its transport holds everything; no line can stall yet.
+    if (!active_ || !transport_ || connecting_) return;
     if (transport_->queued() == 0) {
         if (txNotifier_) txNotifier_->setEnabled(false);
         txStall_.stop();

@@ -86,8 +86,19 @@ class TSerial : public QObject {
     bool WaitTxComplete() const { return waitTxComplete_; }
     void SetWaitTxComplete(bool wait) { waitTxComplete_ = wait; }
 
+    // Where the end of a background opening is handled: the runner calls what it is given now,
+    // or after the handler that is running, so a failure never cuts into one. Without a runner
+    // it is handled as soon as it is known.
+    using Runner = std::function<void(std::function<void()>)>;
+    void SetOpeningEndRunner(Runner runner) { openingEndRunner_ = std::move(runner); }
+
     // Operations.
+    // A port that opens over the network counts as active from the moment it begins to: what is
+    // sent meanwhile leaves, in order, once it is there. If it does not get there, the error is
+    // reported as any other, the port closes, and OnOpenFailed is raised.
     bool Active() const { return active_; }
+    // True while such an opening runs.
+    bool Connecting() const { return connecting_; }
     void SetActive(bool active);
     void SendByte(std::uint8_t byte);
     void SendString(const std::string& bytes);
@@ -101,6 +112,7 @@ class TSerial : public QObject {
     std::function<void(TSerial&)> OnTxEmpty;
     std::function<void(TSerial&, const std::string&)> OnMessage;
     std::function<void(TSerial&)> OnError;
+    std::function<void(TSerial&)> OnOpenFailed; // ErrorCode() tells why
     std::function<void(TSerial&)> OnBreak;
     std::function<void(TSerial&)> OnRing;
     std::function<void(TSerial&, eModemInSignal, bool)> OnSignalChange;
@@ -113,6 +125,11 @@ class TSerial : public QObject {
     void Reopen(); // SetActive with the current state: an open port is closed and opened again
     void Close();
     void Open();
+    // The port's events begin: from the event thread, or posted by the transport itself.
+    void StartEvents();
+    // A background opening has ended (its descriptor turned readable).
+    void OpeningEnded();
+    void EndOpening(std::uint64_t generation);
     void Deliver(const PortEvents& events);
     // Events of a transport without a descriptor, merged until the posted hand-over runs.
     void PostEvents(const PortEvents& events, std::uint64_t generation);
@@ -150,6 +167,9 @@ class TSerial : public QObject {
     PortEvents pendingEvents_;
     bool eventPosted_ = false;
     std::unique_ptr<SerialTransport> transport_;
+    bool connecting_ = false;
+    Runner openingEndRunner_;
+    std::unique_ptr<QSocketNotifier> openNotifier_;
     std::unique_ptr<QSocketNotifier> txNotifier_;
     QTimer txStall_;
     bool stallReported_ = false; // told once until the line moves again

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli_runner.h"
 #include "support/pty.h"
+#include "support/tcp.h"
 
 namespace bw {
 namespace {
@@ -375,6 +376,18 @@ TEST(CliConventions, MessagesArePrintableAndNameTheRealPort) {
     EXPECT_NE(r.err.find("problem accessing the port /dev/nonexistent-tty"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("COM"), std::string::npos) << r.err;
+
+    // A network port opens in the background and fails a moment later: the same two messages,
+    // the port's own reason first.
+    const test::UnusedTcpPort unused;
+    const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(unused.port());
+    r = cli.Run({"--chip", "16F84A", "--port", refused, "blank"});
+    EXPECT_EQ(r.status, 1) << r.Both();
+    const auto reason = r.err.find("Connection refused");
+    const auto problem = r.err.find("problem accessing the port " + refused);
+    EXPECT_NE(reason, std::string::npos) << r.err;
+    EXPECT_NE(problem, std::string::npos) << r.err;
+    EXPECT_LT(reason, problem) << r.err;
 }
 
 TEST(CliConventions, PortsConfLinesThatCannotBeReadAreWarnedOnce) {
@@ -396,6 +409,8 @@ TEST(CliJson, EveryPathEndsWithOneResultLineMatchingTheExitStatus) {
     const test::PtyPair nobody;
     ASSERT_TRUE(nobody.ok());
     const std::string silent = nobody.slave();
+    const test::UnusedTcpPort unused;
+    const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(unused.port());
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -405,6 +420,10 @@ TEST(CliJson, EveryPathEndsWithOneResultLineMatchingTheExitStatus) {
         {{"--chip", "16F84A", "--port", "sim", "--yes", "program", hex}, 0, "success"},
         {{"--chip", "16F84A", "--port", "sim", "info"}, 0, "success"},
         {{"--chip", "16F84A", "--port", "/dev/nonexistent-tty", "blank"}, 1, "failed"},
+        {{"--chip", "16F84A", "--port", refused, "blank"}, 1, "failed"},
+        {{"--chip", "16F84A", "--port", "rfc2217://nonexistent.invalid:2217", "blank"},
+         1,
+         "failed"},
         {{"--chip", "16F84A", "--port", silent, "blank"}, 5, "no-answer"},
         {{"--chip", "16F84A", "--port", "sim", "program", "d\xC3\xA4t\xC3\xA4.hex"}, 1, "failed"},
         {{"--chip", "16F84A", "--port", "sim", "program", "bad.hex"}, 1, "failed"},

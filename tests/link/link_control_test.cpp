@@ -381,6 +381,66 @@ TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
     EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
 }
 
+// A port that counted as open while it connected fails after all, whichever sequence had begun
+// on it: it is told as a port that does not open, that sequence stops where it was (no further
+// DTR change, no watchdog verdict), the controls come back, and only a board reset has a command
+// to end, once.
+TEST_F(LinkControl, APortThatFailsAfterOpeningEndsWhatBeganOnIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> begin;
+        int resetsEnded;
+    };
+    const Case cases[] = {
+        {"board reset",
+         [](Rig& r) {
+             r.engine.ActivateSerialPort(1);
+             r.engine.ResetProgrammer();
+         },
+         1},
+        {"turning the port on",
+         [](Rig& r) {
+             r.engine.SerialOff1Click();
+             r.engine.SerialOff1Click();
+         },
+         0},
+        {"port dialog",
+         [](Rig& r) {
+             r.host.portEntered = 3;
+             r.engine.Port1Click();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig r;
+        r.connect();
+        c.begin(r);
+        r.clock.advance(100); // inside the first wait
+        ASSERT_TRUE(r.port.isOpen());
+        const std::size_t dtrBefore = r.port.dtr.size();
+        const std::size_t asked = r.prompter.asked.size();
+        r.port.close();
+        r.engine.PortFailed();
+        ASSERT_EQ(r.prompter.asked.size(), asked + 1);
+        EXPECT_EQ(r.prompter.last(), "There appears to be a problem accessing the COM Port");
+        EXPECT_EQ(r.engine.Screen().ComLabel, "COM x");
+        EXPECT_FALSE(r.engine.Screen().ComLabelHint);
+        EXPECT_EQ(r.engine.Screen().SerialOffCaption, "Turn Serial &On");
+        EXPECT_EQ(r.engine.Screen().StatusLabel, "Ready");
+        EXPECT_FALSE(r.engine.CommandsLocked());
+        EXPECT_EQ(r.engine.State(), LinkState::Idle);
+        r.clock.advance(5000);
+        EXPECT_EQ(r.prompter.asked.size(), asked + 1) << r.prompter.last();
+        EXPECT_EQ(r.port.dtr.size(), dtrBefore);
+        EXPECT_FALSE(r.engine.Timer1Enabled());
+        EXPECT_EQ(r.finishedCount(LinkOperation::Reset), c.resetsEnded);
+        if (c.resetsEnded > 0) {
+            EXPECT_EQ(r.outcome(LinkOperation::Reset), LinkOutcome::PortFailed);
+        }
+    }
+}
+
 TEST_F(LinkControl, PortOutsideOneToNineFails) {
     rig.port.close();
     rig.engine.ActivateSerialPort(0);

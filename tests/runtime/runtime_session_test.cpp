@@ -142,5 +142,42 @@ TEST_F(SessionOnStandIn, TheStandInKeepsItsChipFromOneSessionToTheNext) {
     EXPECT_EQ(next.StandIn()->chip().romWord(0x10), 0x2805);
 }
 
+// A port over the network whose server refuses the connection: the port opens and the board
+// reset begins as on any port, then the user sees what a port that does not open shows, and the
+// reset ends once, with an outcome a front end can tell from a silent board.
+TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
+    test::EnsureApp();
+    test::TempDir dir;
+    test::ScriptedPrompter prompter;
+    test::NoDialogs dialogs;
+    test::RecordingView view;
+    RuntimeSession session(ProgramPaths{dir.dir(), dir.dir()},
+                           FrontEnd{prompter, dialogs, dialogs, view});
+    const test::UnusedTcpPort unused;
+    std::string error;
+    ASSERT_EQ(
+        session.UsePortArgument("rfc2217://127.0.0.1:" + std::to_string(unused.port()), &error), 1)
+        << error;
+    bool opened = false;
+    session.Run([&] {
+        opened = session.Model().ActivateSerialPort(1);
+        if (opened) session.Model().ResetProgrammer();
+    });
+    EXPECT_TRUE(opened) << "the port counts as open while it connects";
+    ASSERT_TRUE(test::WaitUntil([&] { return !view.finished.empty(); }));
+    test::DrainPostedEvents();
+    ASSERT_EQ(view.finished.size(), 1u);
+    EXPECT_EQ(view.finished[0].op, LinkOperation::Reset);
+    EXPECT_EQ(view.finished[0].outcome, LinkOutcome::PortFailed);
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<std::string>{"Connection refused",
+                                        "There appears to be a problem accessing the COM Port"}));
+    const LinkScreen& screen = session.Model().Link().Screen();
+    EXPECT_EQ(screen.ComLabel, "COM x");
+    EXPECT_EQ(screen.SerialOffCaption, "Turn Serial &On");
+    EXPECT_TRUE(screen.ControlsEnabled);
+    EXPECT_FALSE(session.Model().Link().Timer1Enabled());
+}
+
 } // namespace
 } // namespace bw

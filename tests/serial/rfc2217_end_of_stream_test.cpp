@@ -61,6 +61,7 @@ TEST(Rfc2217EndOfStream, TheLastReplyIsToldInAWakeUpBeforeTheHangUp) {
     Pair pair;
     PairedRfc2217 client(pair.clientEnd());
     ASSERT_EQ(client.open(LineSettings{}), 0);
+    ASSERT_EQ(test::FinishOpening(client), 0);
     EXPECT_EQ(client.serviceTimeoutMs(), -1);
     pair.replyAndHangUp("OK\x01");
 
@@ -80,6 +81,7 @@ TEST(Rfc2217EndOfStream, AHangUpWithoutDataIsToldAtOnce) {
     Pair pair;
     PairedRfc2217 client(pair.clientEnd());
     ASSERT_EQ(client.open(LineSettings{}), 0);
+    ASSERT_EQ(test::FinishOpening(client), 0);
     pair.replyAndHangUp("");
     const PortEvents ev = client.service(POLLIN);
     EXPECT_FALSE(ev.rxChar);
@@ -106,6 +108,7 @@ TEST(Rfc2217EndOfStream, AReaderThatClosesOnTheErrorStillGetsTheReply) {
         s.SetActive(false);
     };
     serial.SetActive(true);
+    ASSERT_TRUE(test::WaitUntil([&] { return !serial.Connecting(); }));
     ASSERT_TRUE(serial.Active());
     pair.replyAndHangUp("last reply");
     ASSERT_TRUE(test::WaitUntil([&] { return !errors.empty(); }));

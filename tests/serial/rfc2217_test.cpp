@@ -32,8 +32,10 @@ class Rfc2217Ser2net : public testing::Test {
         serial.SetTransportFactory(
             [port](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", port); });
     }
+    // Opens and waits until the connection is there, so the far end is listening to the line.
     void open() {
         serial.SetActive(true);
+        ASSERT_TRUE(test::WaitUntil([&] { return !serial.Connecting(); }));
         ASSERT_TRUE(serial.Active());
     }
     speed_t lineSpeed() const {
@@ -124,6 +126,8 @@ TEST(Rfc2217, NoServerMeansNoPort) {
     serial.SetTransportFactory(
         [port](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", port); });
     serial.SetActive(true);
+    // The connection is made in the background: the refusal comes a moment later.
+    ASSERT_TRUE(test::WaitUntil([&] { return !errors.empty(); }));
     EXPECT_FALSE(serial.Active());
     EXPECT_EQ(errors, std::vector<int>{ECONNREFUSED});
 }

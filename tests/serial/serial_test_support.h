@@ -34,6 +34,15 @@ extern char** environ;
 
 namespace bw::test {
 
+// Waits for the opening a transport began in open(), if it began one, and ends it: 0, or why it
+// did not get there.
+inline int FinishOpening(SerialTransport& transport) {
+    if (transport.openFd() < 0) return 0;
+    pollfd p{transport.openFd(), POLLIN, 0};
+    if (poll(&p, 1, 5000) != 1) return ETIMEDOUT;
+    return transport.finishOpen();
+}
+
 // A transport without a descriptor whose far end the test plays: it records what the port did
 // and delivers events through the sink, as the stand-in board does.
 struct FakeLog {
