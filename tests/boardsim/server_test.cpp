@@ -10,7 +10,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -18,71 +17,19 @@
 #include <unistd.h>
 
 #include "board_fixture.h"
+#include "support/boardsim_server.h"
 #include "support/pty.h"
 #include "support/temp_dir.h"
 #include "telnet/telnet_codec.h"
-
-extern char** environ;
 
 namespace bw::sim::test {
 namespace {
 
 using namespace std::chrono_literals;
+using bw::test::BoardsimServer;
 using telnet::kIAC;
 
-// The executable as a child process whose first output line we read.
-class Child {
-  public:
-    explicit Child(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), std::string(BW_BIN_DIR) + "/burnwell-boardsim");
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Child() {
-        stop();
-        if (out_ >= 0) ::close(out_);
-    }
-    // The first line the child prints, or "" after a few seconds.
-    std::string firstLine() {
-        std::string line;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char c;
-            if (::read(out_, &c, 1) != 1) break;
-            if (c == '\n') return line;
-            line += c;
-        }
-        return "";
-    }
-    // SIGTERM and the exit status (-1 if it did not exit normally).
-    int stop() {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    bool running() const { return pid_ > 0; }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
+const std::string kBoardsim = std::string(BW_BIN_DIR) + "/burnwell-boardsim";
 
 // Reads from fd into data and control until `done` says enough, or a deadline passes.
 template <typename Done>
@@ -124,7 +71,7 @@ using bw::test::TempDir;
 TEST(BoardServer, ServesRfc2217OnLoopback) {
     TempDir dir;
     const std::string dump = dir.file("chip.hex");
-    Child child({"--type", "3", "--port", "0", "--dump", dump});
+    BoardsimServer child(kBoardsim, {"--type", "3", "--dump", dump});
     ASSERT_TRUE(child.running());
     const std::string line = child.firstLine();
     const std::string prefix = "listening on rfc2217://127.0.0.1:";
@@ -178,7 +125,7 @@ TEST(BoardServer, ServesRfc2217OnLoopback) {
 
 TEST(BoardServer, ServesAPseudoTerminal) {
     if (!bw::test::PtyPair().ok()) GTEST_SKIP() << "no pseudo-terminals on this machine";
-    Child child({"--pty", "--type", "4", "--announce-ms", "20"});
+    BoardsimServer child(kBoardsim, {"--pty", "--type", "4", "--announce-ms", "20"});
     ASSERT_TRUE(child.running());
     const std::string line = child.firstLine();
     const std::string prefix = "listening on pty ";

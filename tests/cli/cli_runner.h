@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "support/boardsim_server.h"
 
 namespace bw::testing {
 
@@ -179,49 +180,13 @@ namespace bw::testing {
 // burnwell-boardsim serving RFC 2217 on loopback, stopped (and its chip dumped) by Stop().
 class BoardSim {
   public:
-    explicit BoardSim(const std::vector<std::string>& args) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 2);
-            std::vector<std::string> all{"burnwell-boardsim", "--port", "0"};
-            all.insert(all.end(), args.begin(), args.end());
-            std::vector<char*> argv;
-            for (std::string& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(BW_BIN_DIR "/burnwell-boardsim", argv.data());
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string line;
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(fds[0]);
-        const auto at = line.find("rfc2217://");
-        if (at != std::string::npos) address_ = line.substr(at);
-    }
-    ~BoardSim() { Stop(); }
-    BoardSim(const BoardSim&) = delete;
-    BoardSim& operator=(const BoardSim&) = delete;
-
-    const std::string& Address() const { return address_; }
-    void Stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-    }
+    explicit BoardSim(const std::vector<std::string>& args)
+        : server_(BW_BIN_DIR "/burnwell-boardsim", args) {}
+    const std::string& Address() const { return server_.address(); }
+    void Stop() { server_.stop(); }
 
   private:
-    pid_t pid_ = -1;
-    std::string address_;
+    test::BoardsimServer server_;
 };
 
 } // namespace bw::testing

@@ -56,6 +56,7 @@ class ScriptedProductionFiles : public gui::ProductionFileDialogs {
     std::vector<std::string> titles;
 };
 
+// Unlike test::NoDialogs: Erase answers Erase & Check, and the port dialogs are counted.
 class NoLinkDialogs : public LinkDialogs {
   public:
     std::optional<EraseChoice> EraseDialog() override { return EraseChoice::EraseCheck; }
