@@ -1,9 +1,12 @@
 #pragma once
-// Helpers for the window tests: the scripted prompter, and a way to act inside a modal dialog's
-// own event loop.
+// Helpers for the window tests: the scripted prompter, a program directory leading to the
+// stand-in, a click on a dialog's button, and a way to act inside a modal dialog's own event loop.
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -14,6 +17,21 @@
 #include "support/scripted_prompter.h"
 
 namespace bw::test {
+
+// A program directory (with its trailing '/'): the starter chip file, and a ports.conf whose
+// lines (e.g. "1 = sim\n") lead ports to the stand-in whatever serial devices the machine has.
+inline void WriteProgramDir(const QString& dir, const char* ports) {
+    QFile::copy(BW_SOURCE_DIR "/resources/chipinfo.cid", dir + "chipinfo.cid");
+    QFile conf(dir + "ports.conf");
+    if (conf.open(QIODevice::WriteOnly)) conf.write(ports);
+}
+
+// Clicks the dialog's button of that object name.
+inline void Click(QDialog& dialog, const char* name) {
+    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(button != nullptr, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Runs `action` once the next modal dialog is up (inside its exec()); the dialog is closed
 // afterwards if the action left it open.

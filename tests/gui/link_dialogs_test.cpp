@@ -19,17 +19,12 @@
 
 using namespace bw;
 using namespace bw::gui;
+using bw::test::Click;
 using bw::test::ScriptedPrompter;
 using bw::test::Unscripted;
 using bw::test::WhenModal;
 
 namespace {
-
-void Click(QDialog& dialog, const char* name) {
-    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button != nullptr, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 // On the indicator: a layout may make the button wider than its text.
 void ClickRadio(QRadioButton* radio) {

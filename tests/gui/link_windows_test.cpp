@@ -18,27 +18,18 @@
 
 using namespace bw;
 using namespace bw::gui;
+using bw::test::Click;
 using bw::test::ScriptedPrompter;
 using bw::test::Unscripted;
 using bw::test::WhenModal;
 
 namespace {
 
-void Click(QDialog& dialog, const char* name) {
-    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button != nullptr, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// The program directory of one test: the starter chip file, and ports 1 and 2 leading to the
-// stand-in whatever serial devices the machine has.
+// The program directory of one test, with ports 1 and 2 leading to the stand-in.
 struct Rig {
     Rig() {
         const QString path = dir.path() + "/";
-        QFile::copy(BW_SOURCE_DIR "/resources/chipinfo.cid", path + "chipinfo.cid");
-        QFile conf(path + "ports.conf");
-        if (conf.open(QIODevice::WriteOnly)) conf.write("1 = sim\n2 = sim\n");
-        conf.close();
+        test::WriteProgramDir(path, "1 = sim\n2 = sim\n");
         dialogs = std::make_unique<QtLinkDialogs>(
             &owner, prompter, [this](int context, QWidget*) { helpAsked.push_back(context); });
         session =

@@ -44,10 +44,7 @@ class ShellView : public LinkView {
 struct Rig {
     Rig() {
         const QString path = dir.path() + "/";
-        QFile::copy(BW_SOURCE_DIR "/resources/chipinfo.cid", path + "chipinfo.cid");
-        QFile conf(path + "ports.conf");
-        if (conf.open(QIODevice::WriteOnly)) conf.write("1 = sim\n");
-        conf.close();
+        test::WriteProgramDir(path, "1 = sim\n");
         session =
             std::make_unique<RuntimeSession>(ProgramPaths{path.toStdString(), path.toStdString()},
                                              FrontEnd{prompter, dialogs, dialogs, view});
