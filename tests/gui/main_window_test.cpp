@@ -19,6 +19,7 @@
 #include "gui/socket_image.h"
 #include "gui_fixture.h"
 #include "link/programmer_model.h"
+#include "support/tcp.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -82,6 +83,7 @@ class MainWindowTest : public QObject {
     void quickRunExitStatus_data();
     void quickRunExitStatus();
     void brokenChipFileAtStartup();
+    void unreachableNetworkPortAtStartup();
 };
 
 void MainWindowTest::menusShortcutsAndCaptions() {
@@ -520,6 +522,28 @@ void MainWindowTest::brokenChipFileAtStartup() {
     // The program ends without writing half-taken settings over the file.
     QCOMPARE(ReadText(rig.dir + "pro.dat"), settings);
     QCOMPARE(rig.Find<QComboBox>("ChipSelect")->count(), 0);
+}
+
+// Port 1 leads to an RFC 2217 server that refuses the connection: the window comes up (the
+// connection is made off its thread), then shows what a port that does not open shows, and the
+// board reset it had begun ends with the controls given back.
+void MainWindowTest::unreachableNetworkPortAtStartup() {
+    GuiRig rig;
+    const UnusedTcpPort unused;
+    WriteText(rig.dir + "ports.conf",
+              "1 = rfc2217://127.0.0.1:" + std::to_string(unused.port()) + "\n");
+    rig.Start();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rig.prompter.saw("There appears to be a problem accessing the COM Port"); },
+        10000));
+    QVERIFY(rig.WaitIdle());
+    const std::vector<std::string> shown = rig.prompter.texts();
+    const std::vector<std::string> expected{"Connection refused",
+                                            "There appears to be a problem accessing the COM Port"};
+    QVERIFY2(shown == expected, rig.prompter.transcript().c_str());
+    QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
+    QCOMPARE(rig.Window().Action("SerialOff1")->text(), QString("Turn Serial &On"));
+    QVERIFY(rig.Find<QPushButton>("ProgButt")->isEnabled());
 }
 
 QTEST_MAIN(MainWindowTest)
