@@ -177,6 +177,17 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool StartupPending() const { return startupPending_; }
     bool CloseRequested() const { return closeRequested_; }
     const std::string& StatusText() const { return link_->Screen().StatusLabel; }
+    // What front ends read of the link, so none of them reaches into it.
+    const LinkScreen& Screen() const { return link_->Screen(); }
+    // No exchange with the board under way (link state 0).
+    bool LinkIdle() const { return link_->State() == LinkState::Idle; }
+    // Idle with nothing pending that could start one: no probe out, no wait running.
+    bool LinkAtRest() const { return LinkIdle() && !link_->ProbeSent() && !link_->WaitPending(); }
+    bool CommandsLocked() const { return link_->CommandsLocked(); }
+    int PortNumber() const { return link_->PortNumber(); }
+    int ProgrammerModel() const { return link_->ProgrammerModel(); }
+    // The last configuration block the chip sent.
+    const ConfigBlock& ChipConfig() const { return link_->Config(); }
 
     // The check marks of the menus, each read from its one owner.
     bool IgnoreBlankCheck1Checked() const { return ignoreBlankCheck_; }

@@ -77,9 +77,9 @@ void BoardRunner::Step(Board& board) {
     // Whatever ends the loop by itself (the board stopped answering, a reset that failed) ends
     // this board, once the link has come to rest: the probe that follows a silence ends the
     // command it cut into, and that command is to be logged as it ended.
-    const LinkEngine& link = s.Model().Link();
-    if (board.phase == Board::Phase::Programming && !link.Screen().AutoProgramChecked &&
-        link.State() == LinkState::Idle && !link.ProbeSent() && !link.WaitPending())
+    const ProjModel& model = s.Model();
+    if (board.phase == Board::Phase::Programming && !model.Screen().AutoProgramChecked &&
+        model.LinkAtRest())
         Stop(board, kExitNoAnswer, "auto", "no-answer");
 }
 
@@ -90,8 +90,7 @@ void BoardRunner::OnFinished(Board& board, LinkOperation op, LinkOutcome outcome
             return Stop(board, *exit, OperationName(op), OutcomeName(outcome));
         ProjModel& model = s.Model();
         s.Runtime().Run([&] { model.AutoProgramClick(); });
-        if (!model.Link().Screen().AutoProgramChecked)
-            return Stop(board, kExitRefused, "auto", "refused");
+        if (!model.Screen().AutoProgramChecked) return Stop(board, kExitRefused, "auto", "refused");
         board.phase = Board::Phase::Programming;
         return;
     }
@@ -116,7 +115,7 @@ void BoardRunner::Stop(Board& board, int exit, std::string operation, std::strin
     if (!board.session) return;
     DeviceSession& s = *board.session;
     s.Runtime().Run([&] {
-        if (s.Model().Link().Screen().AutoProgramChecked) s.Model().AutoProgramClick();
+        if (s.Model().Screen().AutoProgramChecked) s.Model().AutoProgramClick();
     });
     s.Close();
 }

@@ -109,7 +109,7 @@ int RunVerify(CliContext& ctx) {
                                 CalInsertKind::InsertOriginalIntoFile) {
             const int read = s.Run([&] { model.ReadCalibrationAndBG(); });
             if (read != kExitOk) return read;
-            if (const auto fromChip = ChipCalibrationFrom(model.Link().Config().Bytes))
+            if (const auto fromChip = ChipCalibrationFrom(model.ChipConfig().Bytes))
                 InsertChipCalibration(model.Memory(), chip, *fromChip, CalibHooks{});
         }
         return s.Run([&] { model.VerfButtClick(); });
@@ -125,9 +125,7 @@ int RunBlank(CliContext& ctx) {
     };
     // A chip that is not blank ends the check as a mismatch (exit 4); a ROM erased but for its
     // calibration word counts as erased, as the program reports it.
-    job.run = [](DeviceSession& s) -> int {
-        return s.Run([&] { s.Model().BlankButtClick(); });
-    };
+    job.run = [](DeviceSession& s) -> int { return s.Run([&] { s.Model().BlankButtClick(); }); };
     return RunOnBoard(ctx, job);
 }
 
@@ -196,7 +194,7 @@ int RunAuto(CliContext& ctx) {
     BoardJob job{true, *files, {}, {}};
     job.run = [&](DeviceSession& s) -> int {
         ProjModel& model = s.Model();
-        const LinkScreen& screen = model.Link().Screen();
+        const LinkScreen& screen = model.Screen();
         model.AutoProgramClick();
         if (!screen.AutoProgramChecked) return kExitRefused;
         // Each chip is one programming run of the auto program loop; --count ends the loop.

@@ -154,7 +154,7 @@ std::optional<int> DeviceSession::Connect() {
 }
 
 std::optional<int> DeviceSession::BeginConnect() {
-    int number = Model().Link().PortNumber();
+    int number = Model().PortNumber();
     const std::string& port = slot_ ? slot_->port : ctx_.options.port;
     if (!port.empty()) {
         std::string error;
@@ -241,7 +241,7 @@ std::optional<std::pair<LinkOperation, LinkOutcome>> DeviceSession::WaitFinished
         if (Model().CloseRequested()) return true;
         // Ctrl-C with nothing running on the board: there is nothing to wait for. Cancel during
         // auto program brings the link to rest without a Finished, so this is asked each time.
-        return Interrupted() && Model().Link().State() == LinkState::Idle;
+        return Interrupted() && Model().LinkIdle();
     });
     return finished;
 }
@@ -269,7 +269,7 @@ std::optional<std::uint64_t> DeviceSession::ReportSerial(LinkOperation op, LinkO
 
 void DeviceSession::SettleAfterBox() {
     using namespace std::chrono;
-    if (!runtime_ || Model().Link().State() == LinkState::Idle) return;
+    if (!runtime_ || Model().LinkIdle()) return;
     constexpr auto kQuiet = milliseconds(150);
     constexpr int kLongestMs = 3000;
     const auto start = steady_clock::now();
@@ -290,7 +290,7 @@ void DeviceSession::SettleAfterBox() {
     QObject::connect(&quiet, &QTimer::timeout, [&] { wait_.Wake(); });
     longest.start(kLongestMs);
     wait_.Until([&] {
-        if (tooLong || Model().Link().State() == LinkState::Idle) return true;
+        if (tooLong || Model().LinkIdle()) return true;
         const auto silent = steady_clock::now() - std::max(runtime_->LastReceive(), start);
         if (silent >= kQuiet) return true;
         if (!quiet.isActive())
@@ -304,7 +304,7 @@ void DeviceSession::Interrupt() {
     ctx_.output.Warning("interrupted: cancelling");
     // As the Cancel button: the link resets the board at its next step and ends the operation.
     runtime_->Run([this] {
-        if (Model().Link().State() != LinkState::Idle) Model().CanButtClick();
+        if (!Model().LinkIdle()) Model().CanButtClick();
     });
 }
 

@@ -48,7 +48,7 @@ PortAddress RuntimeSession::AddressOf(int port) const {
 }
 
 std::string RuntimeSession::PortName() const {
-    const int number = model_->Link().PortNumber();
+    const int number = model_->PortNumber();
     const PortAddress address =
         serial_.Active() && openedAddress_ ? *openedAddress_ : AddressOf(number);
     const std::string name = FormatPortAddress(address);
@@ -79,10 +79,9 @@ std::unique_ptr<SerialTransport> RuntimeSession::MakeStandIn() {
     // socket, and keeps that chip from one run to the next in a file beside the settings.
     const ChipRecord* chip = model_->Chips().IsChipSelected() ? &model_->Chips().Chip() : nullptr;
     sim::BoardOptions options =
-        chip ? sim::BoardOptions::ForRecord(*chip, model_->Link().ProgrammerModel())
-             : sim::BoardOptions{};
-    options.boardType = model_->Link().ProgrammerModel();
-    options.positiveReset = model_->Link().Screen().Positive1Checked;
+        chip ? sim::BoardOptions::ForRecord(*chip, model_->ProgrammerModel()) : sim::BoardOptions{};
+    options.boardType = model_->ProgrammerModel();
+    options.positiveReset = model_->Screen().Positive1Checked;
     // In the auto program loop the chip leaves the socket and a new one arrives by itself.
     options.autoChipPolls = 5;
     options.faults = standInFaults_;
@@ -216,7 +215,7 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
                     "\r\rAuto program stops.");
     // After the handler that is running: the loop is switched off as its menu item does.
     gate_.Enter([this] {
-        if (model_->Link().Screen().AutoProgramChecked) model_->Link().AutoProgramClick();
+        if (model_->Screen().AutoProgramChecked) model_->AutoProgramClick();
     });
 }
 
