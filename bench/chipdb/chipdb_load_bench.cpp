@@ -13,20 +13,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_prompter.h"
 #include "app/chip_selection.h"
 #include "common/text_file.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietPrompter : public bw::Prompter {
-  public:
-    bw::MsgAnswer ask(bw::MsgKind, const std::string& text, bw::MsgButtons) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return bw::MsgAnswer::Ok;
-    }
-};
 
 double MedianMs(int runs, const std::function<void()>& fn) {
     std::vector<double> times;
@@ -84,7 +77,7 @@ int main() {
     const auto lines = ChipFile(kEntries);
     if (!bw::WriteTextLinesAtomic(dir + "chipinfo.cid", lines)) return 1;
 
-    QuietPrompter prompter;
+    bw::bench::BenchPrompter prompter;
     bw::ChipSelection chips;
     bool ok = true;
     const double load =

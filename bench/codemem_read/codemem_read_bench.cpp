@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_prompter.h"
 #include "codemem/code_lines.h"
 #include "codemem/hex_reader.h"
 #include "common/hex_text.h"
@@ -21,16 +22,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietPrompter : public bw::Prompter {
-  public:
-    bw::MsgAnswer ask(bw::MsgKind, const std::string& text, bw::MsgButtons) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        ++messages;
-        return bw::MsgAnswer::Yes;
-    }
-    int messages = 0;
-};
 
 struct Timing {
     double median = 0; // milliseconds
@@ -103,7 +94,7 @@ bool LoadCase(const char* name, const bw::ChipRecord& chip, const std::string& d
     const std::string out = dir + "/out.hex";
     if (!bw::WriteFileAtomic(in, FullFile(chip))) return false;
     constexpr int kRuns = 25;
-    QuietPrompter prompter;
+    bw::bench::BenchPrompter prompter;
     bool ok = true;
     const Timing ours = TimeMs(
         kRuns, [&] { ok = bw::LoadTheHexFile(in, chip, false, prompter).has_value() && ok; });

@@ -15,20 +15,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_prompter.h"
 #include "codemem/hex_writer.h"
 #include "common/prompter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietPrompter : public bw::Prompter {
-  public:
-    bw::MsgAnswer ask(bw::MsgKind, const std::string& text, bw::MsgButtons) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return bw::MsgAnswer::Ok;
-    }
-};
 
 // Median of the runs, in milliseconds.
 double MedianMs(int runs, const std::function<void()>& fn) {
@@ -69,7 +62,7 @@ bw::CodeMemory FullMemory(const bw::ChipRecord& chip) {
 bool Case(const char* name, const bw::ChipRecord& chip, const std::string& dir, bool haveSrec) {
     bw::CodeMemory m = FullMemory(chip);
     const auto size = bw::SetProgrammingDataSize(m, chip);
-    QuietPrompter prompter;
+    bw::bench::BenchPrompter prompter;
     const std::string ours = dir + "/ours.hex";
     const std::string theirs = dir + "/theirs.hex";
     constexpr int kRuns = 15;

@@ -21,6 +21,7 @@
 #include <numeric>
 #include <vector>
 
+#include "bench/bench_prompter.h"
 #include "chipdb/chip_record.h"
 #include "codemem/code_lines.h"
 #include "gui/code_image.h"
@@ -36,15 +37,6 @@ double Ms(Clock::duration d) {
 }
 
 // Answers every box with its first button and counts them.
-class QuietPrompter : public Prompter {
-  public:
-    MsgAnswer ask(MsgKind, const std::string& text, MsgButtons buttons) override {
-        last = text;
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes;
-    }
-    std::string last;
-};
-
 class NoFiles : public FileDialogs {
   public:
     std::optional<std::string> open(const std::string&, const std::string&) override {
@@ -79,7 +71,7 @@ std::string ProgramDir(const QTemporaryDir& temp, const std::string& portsConf) 
 
 void StartToFirstPaint(Clock::time_point processStart) {
     QTemporaryDir temp;
-    QuietPrompter prompter;
+    bench::BenchPrompter prompter{false};
     NoFiles files;
     NoLinkDialogs dialogs;
     gui::DesktopOptions options;
@@ -147,7 +139,7 @@ void GapsDuringPacedProgramming() {
         std::printf("event-loop gaps: the stand-in board did not start\n");
         return;
     }
-    QuietPrompter prompter;
+    bench::BenchPrompter prompter{false};
     NoFiles files;
     files.file = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_16f84a.hex";
     NoLinkDialogs dialogs;
