@@ -58,7 +58,7 @@ int Rfc2217Transport::connectToServer(std::uint32_t timeoutMs, int* connected) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
     const std::string service = std::to_string(tcpPort_);
-    if (getaddrinfo(host_.c_str(), service.c_str(), &hints, &list) != 0) return EHOSTUNREACH;
+    if (getaddrinfo(host_.c_str(), service.c_str(), &hints, &list) != 0) return kErrUnknownHost;
     int err = ECONNREFUSED;
     for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
         const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

@@ -13,6 +13,9 @@ enum eOpModes { rxNormal, rxMessage };
 enum eNotifyErr { neDialog, neEvent, neNone };
 enum eModemInSignal { CTS = 0, DSR = 1, RLSD = 2 };
 
+// A transport's own failure without an errno value: the server's name does not resolve.
+constexpr int kErrUnknownHost = -3;
+
 // Output lines that SetSignal drives.
 enum class ModemLine { Rts, Dtr };
 

@@ -35,6 +35,9 @@ std::string TSerial::ErrorText(int code) {
         return "The port is not active";
     case kErrStringTooLong:
         return "String too long for Tx buffer";
+    case kErrUnknownHost:
+        // The system's text for a name that does not resolve, and where that name comes from.
+        return "Name or service not known\rCheck the host name in the port's address.";
     case EACCES:
         // The system's bare "Permission denied" leaves a new user stuck: say how to get access.
         return "Permission denied\rThis user may not open the serial port. Add the user to the "

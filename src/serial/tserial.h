@@ -28,7 +28,7 @@ class Prompter;
 
 class TSerial : public QObject {
   public:
-    // Internal error codes.
+    // Internal error codes (a transport's own are in serial_types.h).
     static constexpr int kErrNotActive = -1;
     static constexpr int kErrStringTooLong = -2;
 

@@ -388,6 +388,13 @@ TEST(CliConventions, MessagesArePrintableAndNameTheRealPort) {
     EXPECT_NE(reason, std::string::npos) << r.err;
     EXPECT_NE(problem, std::string::npos) << r.err;
     EXPECT_LT(reason, problem) << r.err;
+    // A name that does not resolve says so, not that some route is missing.
+    r = cli.Run({"--chip", "16F84A", "--port", "rfc2217://nonexistent.invalid:2217", "blank"});
+    EXPECT_EQ(r.status, 1) << r.Both();
+    EXPECT_NE(r.err.find("Name or service not known"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("problem accessing the port rfc2217://nonexistent.invalid:2217"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(CliConventions, PortsConfLinesThatCannotBeReadAreWarnedOnce) {

@@ -162,7 +162,7 @@ TEST_F(Rfc2217Opening, AConnectionThatNeverComesIsReportedOnceAndClosesThePort) 
         int error;
     };
     for (const Case& c : {Case{"refused", "127.0.0.1", unused.port(), ECONNREFUSED},
-                          Case{"unknown name", "nonexistent.invalid", 2217, EHOSTUNREACH}}) {
+                          Case{"unknown name", "nonexistent.invalid", 2217, kErrUnknownHost}}) {
         SCOPED_TRACE(c.what);
         prompter.asked.clear();
         failures.clear();
