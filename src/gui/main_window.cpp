@@ -347,6 +347,9 @@ void MainWindow::Timer2Timer() {
 void MainWindow::OnFinished(LinkOperation op, LinkOutcome outcome) {
     ShowLock();
     ShowProduction();
+    // A quick run starts minimised once its port has begun to open; a port that then fails
+    // ends the quick run, and the window is the user's again.
+    if (outcome == LinkOutcome::PortFailed && isMinimized()) showNormal();
     if (!model_ || !model_->QuickMode() || op == LinkOperation::Reset) return;
     exitStatus_ = QuickRunExitStatus(outcome);
     // A quick run shows no box for its end; the reason goes where a script can read it.

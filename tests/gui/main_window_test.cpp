@@ -83,6 +83,7 @@ class MainWindowTest : public QObject {
     void quickRunExitStatus_data();
     void quickRunExitStatus();
     void brokenChipFileAtStartup();
+    void unreachableNetworkPortAtStartup_data();
     void unreachableNetworkPortAtStartup();
 };
 
@@ -524,15 +525,26 @@ void MainWindowTest::brokenChipFileAtStartup() {
     QCOMPARE(rig.Find<QComboBox>("ChipSelect")->count(), 0);
 }
 
+void MainWindowTest::unreachableNetworkPortAtStartup_data() {
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("plain start") << false;
+    QTest::newRow("quick run") << true;
+}
+
 // Port 1 leads to an RFC 2217 server that refuses the connection: the window comes up (the
 // connection is made off its thread), then shows what a port that does not open shows, and the
-// board reset it had begun ends with the controls given back.
+// board reset it had begun ends with the controls given back. A quick run that started
+// minimised has nothing left to do: it is off, and the window is shown for the user.
 void MainWindowTest::unreachableNetworkPortAtStartup() {
+    QFETCH(bool, quick);
     GuiRig rig;
     const UnusedTcpPort unused;
     WriteText(rig.dir + "ports.conf",
               "1 = rfc2217://127.0.0.1:" + std::to_string(unused.port()) + "\n");
-    rig.Start();
+    if (quick)
+        rig.Start({kDemoHex, "pic16f84a", "x", "/Q"});
+    else
+        rig.Start();
     QVERIFY(QTest::qWaitFor(
         [&] { return rig.prompter.saw("There appears to be a problem accessing the COM Port"); },
         10000));
@@ -544,6 +556,9 @@ void MainWindowTest::unreachableNetworkPortAtStartup() {
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
     QCOMPARE(rig.Window().Action("SerialOff1")->text(), QString("Turn Serial &On"));
     QVERIFY(rig.Find<QPushButton>("ProgButt")->isEnabled());
+    QVERIFY(!rig.Model().QuickMode());
+    QVERIFY(rig.Window().isVisible());
+    QVERIFY(!rig.Window().isMinimized());
 }
 
 QTEST_MAIN(MainWindowTest)
