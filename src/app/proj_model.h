@@ -184,6 +184,8 @@ class ProjModel : private LinkHost, private LinkSwitches {
     // Idle with nothing pending that could start one: no probe out, no wait running.
     bool LinkAtRest() const { return LinkIdle() && !link_->ProbeSent() && !link_->WaitPending(); }
     bool CommandsLocked() const { return link_->CommandsLocked(); }
+    // The link's watchdog timer runs (between a board reset and its answer, and at rest).
+    bool Timer1Enabled() const { return link_->Timer1Enabled(); }
     int PortNumber() const { return link_->PortNumber(); }
     int ProgrammerModel() const { return link_->ProgrammerModel(); }
     // The last configuration block the chip sent.

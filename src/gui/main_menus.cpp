@@ -255,8 +255,7 @@ void MainWindow::ConnectCommands() {
             [this](int position) { model_->CodeScrollChange(position); });
     connect(codeImage_, &CodeImage::doubleClicked, this, [this] {
         // While an operation runs the code memory is being filled or sent: no editor over it.
-        if (!model_->Link().CommandsLocked() && model_->Link().State() == LinkState::Idle)
-            EditHEXCode1Click();
+        if (!model_->CommandsLocked() && model_->LinkIdle()) EditHEXCode1Click();
     });
 }
 

@@ -523,7 +523,7 @@ void MainWindow::ShowProduction() {
 
 void MainWindow::ShowScreen() {
     if (!model_) return;
-    const LinkScreen& s = model_->Link().Screen();
+    const LinkScreen& s = model_->Screen();
     statusLabel_->setText(QString::fromStdString(s.StatusLabel));
     progressBar_->setRange(0, std::max(s.ProgressBar1.Max, 1));
     progressBar_->setValue(s.ProgressBar1.Position);
@@ -549,7 +549,7 @@ void MainWindow::ShowScreen() {
 // socket picture and the clock stay usable.
 void MainWindow::ShowLock() {
     if (!model_) return;
-    const bool locked = model_->Link().CommandsLocked();
+    const bool locked = model_->CommandsLocked();
     buttonPanel_->setEnabled(!locked);
     chipSelect_->setEnabled(!locked);
     for (const char* name : {"File1", "Programmer1", "Options1", "Help1"})

@@ -173,8 +173,8 @@ void ProductionWindows::FollowFiles() {
 
 bool ProductionWindows::MayReloadNow() const {
     // Never under a running command, a link exchange or a dialog the user is working in.
-    return !(hooks_.busy && hooks_.busy()) && !model_.Link().CommandsLocked() &&
-           model_.Link().State() == LinkState::Idle && !QApplication::activeModalWidget();
+    return !(hooks_.busy && hooks_.busy()) && !model_.CommandsLocked() && model_.LinkIdle() &&
+           !QApplication::activeModalWidget();
 }
 
 void ProductionWindows::FilesSettled() {

@@ -42,13 +42,12 @@ void ShellWindows::Path1Click() {
 }
 
 void ShellWindows::Contents1Click() {
-    const LinkEngine& link = model_.Link();
-    if (link.Timer1Enabled() || link.CommandsLocked() || link.State() != LinkState::Idle) return;
+    if (model_.Timer1Enabled() || model_.CommandsLocked() || !model_.LinkIdle()) return;
     help_->ShowContents();
 }
 
 void ShellWindows::About1Click() {
-    ShowMessage(prompter_, MsgKind::Information, AboutText(model_.Link().ProgrammerModel()));
+    ShowMessage(prompter_, MsgKind::Information, AboutText(model_.ProgrammerModel()));
 }
 
 void ShellWindows::ShowHelpTopic(int context, QWidget* from) {
@@ -56,7 +55,7 @@ void ShellWindows::ShowHelpTopic(int context, QWidget* from) {
 }
 
 void ShellWindows::ShowScreen() {
-    fly_->ShowScreen(model_.Link().Screen(), model_.Link().CommandsLocked());
+    fly_->ShowScreen(model_.Screen(), model_.CommandsLocked());
 }
 
 } // namespace bw::gui

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "layer_rules.h"
@@ -43,6 +44,26 @@ TEST(LayerEdges, SourceTreeKeepsItsLayers) {
         }
     }
     EXPECT_GT(files, 100) << "the walk found too few sources under " << root;
+    EXPECT_TRUE(findings.empty()) << Describe(findings);
+}
+
+// The window and the command line are front ends of one model: they read and command the link
+// through the model's operations and accessors, never by reaching into the link behind it.
+TEST(LayerEdges, FrontEndsReachTheLinkOnlyThroughTheModel) {
+    const std::filesystem::path root(BW_SOURCE_DIR);
+    const std::regex reach(R"([.>]Link\(\))");
+    std::vector<Finding> findings;
+    for (const char* top : {"src/gui", "src/cli"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / top)) {
+            if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number)
+                if (std::regex_search(line, reach))
+                    findings.push_back({entry.path().lexically_relative(root).string(), number,
+                                        "reaches into the link; use the model's accessor"});
+        }
+    }
     EXPECT_TRUE(findings.empty()) << Describe(findings);
 }
 
