@@ -11,8 +11,7 @@ const char* LinkOperationName(LinkOperation op);
 // "success", "refused", "cancelled", "mismatch", "no-answer", "protocol-error", "failed".
 const char* LinkOutcomeName(LinkOutcome outcome);
 // The command line's exit status for the outcome: 0 success, 1 protocol error or a port that
-// failed, 3 refused or
-// cancelled, 4 mismatch, 5 no answer.
+// failed, 3 refused or cancelled, 4 mismatch, 5 no answer.
 int ExitStatusFor(LinkOutcome outcome);
 
 } // namespace bw
