@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <iostream>
 
+#include "app/command_outcome.h"
 #include "codemem/code_lines.h"
 #include "gui/code_image.h"
 #include "gui/production_windows.h"
@@ -76,24 +77,6 @@ const char* OutcomeText(LinkOutcome outcome) {
 }
 
 } // namespace
-
-int QuickRunExitStatus(LinkOutcome outcome) {
-    switch (outcome) {
-    case LinkOutcome::Success:
-        return 0;
-    case LinkOutcome::Refused:
-    case LinkOutcome::Cancelled:
-        return 3;
-    case LinkOutcome::Mismatch:
-        return 4;
-    case LinkOutcome::NoAnswer:
-        return 5;
-    case LinkOutcome::ProtocolError:
-    case LinkOutcome::PortFailed:
-        return 1;
-    }
-    return 1;
-}
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ProjFm"));
@@ -351,7 +334,7 @@ void MainWindow::OnFinished(LinkOperation op, LinkOutcome outcome) {
     // ends the quick run, and the window is the user's again.
     if (outcome == LinkOutcome::PortFailed && isMinimized()) showNormal();
     if (!model_ || !model_->QuickMode() || op == LinkOperation::Reset) return;
-    exitStatus_ = QuickRunExitStatus(outcome);
+    exitStatus_ = ExitStatusFor(outcome);
     // A quick run shows no box for its end; the reason goes where a script can read it.
     if (outcome != LinkOutcome::Success)
         std::cerr << "burnwell: quick run ended without programming (" << OutcomeText(outcome)

@@ -142,8 +142,4 @@ class MainWindow : public QMainWindow {
     QTimer timer2_;
 };
 
-// Exit status of a quick run: 0 success, 1 failure, 3 refused or cancelled, 4 mismatch,
-// 5 no answer (as burnwell-cli).
-int QuickRunExitStatus(LinkOutcome outcome);
-
 } // namespace bw::gui
