@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <cerrno>
+
 #include "app/decimal_text.h"
 #include "common/text_file.h"
 
@@ -94,9 +96,10 @@ Settings UnreadableSettings(const Settings& current) {
 }
 
 SettingsLoad LoadSettingsFile(const std::string& path, const Settings& current) {
-    if (!FileExists(path)) return {ReadSettingsLines({}, current), SettingsSource::Missing, {}};
     FileProblem problem;
     auto lines = ReadTextLines(path, kSettingsFileLimit, &problem);
+    if (!lines && !problem.refused && errno == ENOENT)
+        return {ReadSettingsLines({}, current), SettingsSource::Missing, {}};
     if (!lines) {
         SettingsLoad unread{UnreadableSettings(current), SettingsSource::Unreadable, {}};
         if (problem.refused)

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -35,10 +36,10 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Runs an executable in dir with at most 1 GiB of address space (not under AddressSanitizer,
-// whose shadow memory alone is larger); stderr is returned in r.err.
-CliResult RunCapped(const std::string& dir, const std::string& exe,
-                    const std::vector<std::string>& args) {
+// Starts an executable in dir with at most 1 GiB of address space (not under AddressSanitizer,
+// whose shadow memory alone is larger), stderr to dir/.capped-err; Finish waits for it.
+pid_t StartCapped(const std::string& dir, const std::string& exe,
+                  const std::vector<std::string>& args) {
     const std::string errFile = dir + ".capped-err";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -63,13 +64,17 @@ CliResult RunCapped(const std::string& dir, const std::string& exe,
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+CliResult FinishCapped(pid_t pid, const std::string& dir) {
     int raw = 0;
     while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
     }
     CliResult r;
     if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) r.signal = WTERMSIG(raw);
-    r.err = ReadWholeFile(errFile).value_or("");
+    r.err = ReadWholeFile(dir + ".capped-err").value_or("");
     return r;
 }
 
@@ -138,19 +143,17 @@ TEST(BadFileKinds, EveryOwnFileIsReadOnlyWhenItIsARegularFileOfSaneSize) {
     const std::string chips = ReadWholeFile(BW_BIN_DIR "/chipinfo.cid").value_or("");
     ASSERT_FALSE(hex.empty());
     ASSERT_FALSE(chips.empty());
-    const std::vector<std::string> program = {"--chip", "16F84A", "--port", "sim", "--yes"};
+    const std::vector<std::string> device = {"--chip", "16F84A", "--port", "sim", "--yes"};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> all{"--dir", "prog"};
-        all.insert(all.end(), program.begin(), program.end());
+        all.insert(all.end(), device.begin(), device.end());
         all.insert(all.end(), more.begin(), more.end());
         return all;
     };
     const std::vector<Target> targets = {
-        {"chipinfo.cid", "prog/chipinfo.cid", chips, true, false,
-         with({"program", "blink.hex"})},
-        {"ports.conf", "prog/ports.conf", "# none\n", false, false,
-         with({"program", "blink.hex"})},
-        {"pro.dat", "prog/pro.dat", "", false, false, with({"program", "blink.hex"})},
+        {"chipinfo.cid", "prog/chipinfo.cid", chips, true, false, with({"info"})},
+        {"ports.conf", "prog/ports.conf", "# none\n", false, false, with({"info"})},
+        {"pro.dat", "prog/pro.dat", "", false, false, with({"info"})},
         {"serial.txt", "serial.txt", "area = eeprom\naddress = 0\nwidth = 2\nnext = 1\n", true,
          false, with({"--serial", "serial.txt", "program", "blink.hex"})},
         {"sim.cid", "sim.cid", chips, true, true,
@@ -160,32 +163,46 @@ TEST(BadFileKinds, EveryOwnFileIsReadOnlyWhenItIsARegularFileOfSaneSize) {
     };
     const std::vector<Kind> kinds = {Kind::ZeroDevice, Kind::RandomDevice, Kind::NamedPipe,
                                      Kind::Directory,  Kind::Oversized,    Kind::Regular};
+    // Every case at once, each in a directory of its own: the table takes as long as its
+    // slowest case.
+    struct Running {
+        const Target* target;
+        Kind kind;
+        std::unique_ptr<CliRunner> dir;
+        pid_t pid;
+    };
+    std::vector<Running> running;
     for (const Target& t : targets) {
         for (const Kind kind : kinds) {
             // A working stand-in serves until it is stopped: its regular files are read by the
             // other suites' stand-ins.
             if (t.boardsim && kind == Kind::Regular) continue;
-            CliRunner cli;
-            cli.Write("blink.hex", hex);
-            Make(kind, cli.Path(t.where), t.normal);
+            auto cli = std::make_unique<CliRunner>();
+            cli->Write("blink.hex", hex);
+            Make(kind, cli->Path(t.where), t.normal);
             const std::string exe =
                 t.boardsim ? BW_BIN_DIR "/burnwell-boardsim" : BW_BIN_DIR "/burnwell-cli";
-            const CliResult r = RunCapped(cli.Dir(), exe, t.args);
-            const std::string label = std::string(t.name) + " as kind " +
-                                      std::to_string(static_cast<int>(kind)) + "\n" + r.Both();
-            EXPECT_EQ(r.signal, 0) << label;
-            const std::string reason = Reason(kind);
-            if (reason.empty()) {
-                EXPECT_EQ(r.status, 0) << label;
-                EXPECT_EQ(r.err.find("not a regular file"), std::string::npos) << label;
-                continue;
-            }
-            if (t.fatal)
-                EXPECT_NE(r.status, 0) << label;
-            else
-                EXPECT_EQ(r.status, 0) << label;
-            EXPECT_NE(r.err.find(std::string(t.name) + " " + reason), std::string::npos) << label;
+            const pid_t pid = StartCapped(cli->Dir(), exe, t.args);
+            running.push_back({&t, kind, std::move(cli), pid});
         }
+    }
+    for (const Running& run : running) {
+        const Target& t = *run.target;
+        const CliResult r = FinishCapped(run.pid, run.dir->Dir());
+        const std::string label = std::string(t.name) + " as kind " +
+                                  std::to_string(static_cast<int>(run.kind)) + "\n" + r.Both();
+        EXPECT_EQ(r.signal, 0) << label;
+        const std::string reason = Reason(run.kind);
+        if (reason.empty()) {
+            EXPECT_EQ(r.status, 0) << label;
+            EXPECT_EQ(r.err.find("not a regular file"), std::string::npos) << label;
+            continue;
+        }
+        if (t.fatal)
+            EXPECT_NE(r.status, 0) << label;
+        else
+            EXPECT_EQ(r.status, 0) << label;
+        EXPECT_NE(r.err.find(std::string(t.name) + " " + reason), std::string::npos) << label;
     }
 }
 
