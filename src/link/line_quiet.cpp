@@ -66,6 +66,7 @@ void LinkEngine::EndExchangeEarly(std::uint8_t sent) {
         Timer1Off();
         AwaitQuiet();
         AfterQuiet([this] {
+            if (!screen_.AutoProgramChecked) return; // switched off meanwhile
             Send({cmd::kEnterCommandMode, cmd::kWaitForRemoval});
             linkState_ = LinkState::AutoRemovalAck;
             Timer1On();

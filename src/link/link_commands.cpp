@@ -176,6 +176,11 @@ void LinkEngine::WriteDebugClick() {
 
 void LinkEngine::AutoProgramClick() {
     if (screen_.AutoProgramChecked) {
+        if (commandWaiting_) {
+            // Its press of Program waits for the quiet: it ends with the loop.
+            commandWaiting_ = false;
+            Finish(LinkOutcome::Cancelled);
+        }
         ResetSerial(false);
         return;
     }
@@ -199,6 +204,7 @@ void LinkEngine::AutoProgramClick() {
     ScreenChanged();
     DisableUserButtons();
     AfterQuiet([this] {
+        if (!screen_.AutoProgramChecked) return; // switched off meanwhile
         Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
         linkState_ = LinkState::AutoInsertAck;
         Timer1On();

@@ -121,6 +121,7 @@ void LinkEngine::CloseMainWindow() {
     CancelWait();
     StopSettling();
     afterQuiet_.clear();
+    commandWaiting_ = false;
     host_.CloseMainWindow();
 }
 

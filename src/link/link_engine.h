@@ -285,6 +285,7 @@ class LinkEngine {
     std::optional<Scheduler::TimerId> quietId_;
     std::optional<Scheduler::TimerId> settleLimitId_;
     std::vector<std::function<void()>> afterQuiet_;
+    bool commandWaiting_ = false; // a chip command waits for the quiet to begin
 
     // the exchange
     LinkState linkState_ = LinkState::Idle;

@@ -15,9 +15,14 @@ namespace bw {
 void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
     if (settling_) {
         // Bytes of an exchange that ended early are still arriving: the command begins once
-        // they have stopped.
+        // they have stopped (Cancel drops it meanwhile).
         DisableUserButtons();
-        AfterQuiet([this, operationCode] { InitialiseProgrammerVariables(operationCode); });
+        commandWaiting_ = true;
+        AfterQuiet([this, operationCode] {
+            if (!commandWaiting_) return;
+            commandWaiting_ = false;
+            InitialiseProgrammerVariables(operationCode);
+        });
         return;
     }
     const ChipRecord& chip = Chip();
@@ -106,6 +111,13 @@ bool LinkEngine::HonourCancel() {
 void LinkEngine::CanButtClick() {
     if (screen_.AutoProgramChecked) {
         ResetProgrammer();
+        return;
+    }
+    if (commandWaiting_) {
+        // The command never reached the board: it ends here, and the line settles on.
+        commandWaiting_ = false;
+        Finish(LinkOutcome::Cancelled);
+        ResetSerial(true);
         return;
     }
     cancelRequested_ = true;

@@ -101,5 +101,31 @@ TEST(LineQuiet, ReadRightAfterAnEarlyStopSucceeds) {
     }
 }
 
+TEST(LineQuiet, CancelDropsACommandThatWaitsForTheQuiet) {
+    PacedRig p(Chip877A());
+    ASSERT_TRUE(p.r.connect());
+    p.r.code().ROM.assign(8192, 0x3FFF);
+    p.r.code().ROM[0] = 0x0000;
+    p.r.engine().VerfButtClick();
+    ASSERT_TRUE(p.r.run(LinkOperation::Verify));
+    ASSERT_TRUE(p.r.engine().LineSettling());
+    p.r.code().Changed = false;
+    p.r.engine().ReadButtClick();
+    ASSERT_TRUE(p.r.engine().CommandsLocked());
+    const std::size_t sent = p.r.rig.port.sent.size();
+    p.r.engine().CanButtClick();
+    EXPECT_EQ(p.r.rig.outcome(LinkOperation::Read), LinkOutcome::Cancelled);
+    EXPECT_FALSE(p.r.engine().CommandsLocked());
+    // Nothing of the dropped command goes out once the line is quiet.
+    for (int i = 0; i < 1000 && p.r.engine().LineSettling(); ++i) {
+        p.r.rig.poll();
+        p.r.rig.deliver();
+        p.r.rig.clock.advance(10);
+    }
+    EXPECT_FALSE(p.r.engine().LineSettling());
+    EXPECT_EQ(p.r.rig.port.sent.size(), sent);
+    EXPECT_EQ(p.r.engine().State(), LinkState::Idle);
+}
+
 } // namespace
 } // namespace bw::test
