@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 
 namespace bw::gui {
 

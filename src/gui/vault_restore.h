@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "calib/oscal_dialog.h"
+#include "app/windows/oscal_dialog.h"
 #include "chipdb/chip_record.h"
 #include "production/calibration_vault.h"
 
