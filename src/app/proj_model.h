@@ -55,7 +55,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
 
     // The steps the command-line front end composes on its own.
     // Reads pro.dat over the current values (missing or unreadable files give the defaults).
-    Settings LoadSettings() const;
+    Settings LoadSettings(std::string* refusal = nullptr) const;
     // Programmer model, reset polarity and the option switches from settings.
     void ApplySettings(const Settings& settings);
     // Loads the chip list for the current model; false (its message shown) when it fails.

@@ -65,7 +65,9 @@ void DeviceSession::ModelChanged(ModelChange /*change*/) {
 std::optional<int> DeviceSession::Prepare(bool chipRequired,
                                           const std::vector<std::string>& files) {
     const CliOptions& o = ctx_.options;
-    Settings settings = Model().LoadSettings();
+    std::string refusal;
+    Settings settings = Model().LoadSettings(&refusal);
+    if (!refusal.empty()) ctx_.output.Warning(refusal);
     if (o.model >= 0) settings.ProgrammerModel = o.model;
     if (o.icsp) settings.ICSPMode1 = true;
     if (o.ignoreBlankCheck) settings.IgnoreBlankCheck1 = true;
@@ -166,8 +168,8 @@ std::optional<int> DeviceSession::BeginConnect() {
         number = *chosen;
     }
     // ports.conf is read again whenever the port opens; its faulty lines are told once here.
-    for (const std::string& error : runtime_->PortsConfErrors())
-        ctx_.output.Warning("ports.conf: " + error + " (line skipped)");
+    for (const std::string& warning : runtime_->PortsConfWarnings())
+        ctx_.output.Warning(warning);
     // Where the program's texts say "COM Port", name the port this number leads to.
     Model().SetPortNumber(number);
     const std::string name = runtime_->PortName();

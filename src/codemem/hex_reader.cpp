@@ -387,9 +387,12 @@ std::optional<HexFileContent> ReadHexLines(const std::vector<std::string>& lines
 
 std::optional<HexFileContent> LoadTheHexFile(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride, Prompter& prompter) {
-    const auto text = ReadWholeFile(path);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path, kDataFileLimit, &problem);
     if (!text) {
-        ShowMessage(prompter, MsgKind::Error, "Error loading file");
+        ShowMessage(prompter, MsgKind::Error,
+                    problem.refused ? "Error loading file: " + problem.message
+                                    : std::string("Error loading file"));
         return std::nullopt;
     }
     return ReadLines(SplitLineViews(*text), chip, eepromOverride, prompter);

@@ -120,8 +120,9 @@ std::vector<LogRow> LogRowsOf(const std::string& text) {
 
 std::variant<std::vector<LogRow>, std::string> ReadLogRows(const std::string& path) {
     if (!FileExists(path)) return std::vector<LogRow>{};
-    const auto text = ReadWholeFile(path);
-    if (!text) return "The production log " + path + " cannot be read: " + std::strerror(errno);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path, kRecordFileLimit, &problem);
+    if (!text) return "The production log cannot be read: " + problem.message;
     return LogRowsOf(*text);
 }
 

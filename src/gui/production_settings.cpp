@@ -75,7 +75,7 @@ std::string FormatProductionSettings(const ProductionSettings& s) {
 }
 
 ProductionSettings LoadProductionSettings(const std::string& path) {
-    const auto text = ReadWholeFile(path);
+    const auto text = ReadWholeFile(path, kSettingsFileLimit);
     return text ? ParseProductionSettings(*text) : ProductionSettings{};
 }
 

@@ -56,8 +56,13 @@ std::string RuntimeSession::PortName() const {
     return name.empty() ? "COM" + std::to_string(number) : name;
 }
 
-std::vector<std::string> RuntimeSession::PortsConfErrors() const {
-    return LoadPortsConf(model_->Paths().ReadDir).errors;
+std::vector<std::string> RuntimeSession::PortsConfWarnings() const {
+    const PortsConf conf = LoadPortsConf(model_->Paths().ReadDir);
+    std::vector<std::string> warnings;
+    if (!conf.unread.empty()) warnings.push_back(conf.unread + " Ports are numbered as without it.");
+    for (const std::string& error : conf.errors)
+        warnings.push_back("ports.conf: " + error + " (line skipped)");
+    return warnings;
 }
 
 std::optional<int> RuntimeSession::UsePortArgument(std::string_view text, std::string* error) {

@@ -61,8 +61,9 @@ class RuntimeSession {
     // The command line's port: a number 1..9, or an address that every number then leads to.
     // Returns the number to open; nullopt with the reason in *error when the text is neither.
     std::optional<int> UsePortArgument(std::string_view text, std::string* error);
-    // The lines of ports.conf that cannot be read ("line N: ..."); they are skipped.
-    std::vector<std::string> PortsConfErrors() const;
+    // What is wrong with ports.conf, each as a warning to show: a file that is not read at all,
+    // or lines that cannot be read (they are skipped).
+    std::vector<std::string> PortsConfWarnings() const;
     // Faults the built-in stand-in shows from its next opening on (demonstrations and tests).
     void SetStandInFaults(sim::FaultPlan faults) { standInFaults_ = std::move(faults); }
     // When bytes last arrived from the board.
