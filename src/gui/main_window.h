@@ -91,7 +91,7 @@ class MainWindow : public QMainWindow {
                        const QKeySequence& shortcut = {});
     QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
     QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const char* hint,
-                           QRect geometry);
+                           QSize size);
     void ConnectCommands();
     // Runs a model command through the gate, then brings the window up to date.
     void Command(const std::function<void()>& command);
