@@ -107,9 +107,8 @@ void TimeRepaints(gui::CodeImage& view, CodeMemory& memory, const char* where) {
     const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / frames.size();
     std::printf("code view repaint %s (%dx%d px, %d rows), %zu display lines, %zu frames: mean "
                 "%.3f ms, 99th %.3f ms, worst %.3f ms (goal < 8 ms)\n",
-                where, view.width(), view.height(), memory.Scroll.Rows,
-                memory.DisplayLines.size(), frames.size(), mean,
-                frames[frames.size() * 99 / 100], frames.back());
+                where, view.width(), view.height(), memory.Scroll.Rows, memory.DisplayLines.size(),
+                frames.size(), mean, frames[frames.size() * 99 / 100], frames.back());
 }
 
 void CodeViewRepaint() {
@@ -141,8 +140,8 @@ void CodeViewRepaint() {
     auto* view = window.findChild<gui::CodeImage*>();
     view->setMemory(&memory);
     const QSize screen = window.screen()->size();
-    const std::string where = "maximised on " + std::to_string(screen.width()) + "x" +
-                              std::to_string(screen.height());
+    const std::string where =
+        "maximised on " + std::to_string(screen.width()) + "x" + std::to_string(screen.height());
     TimeRepaints(*view, memory, where.c_str());
 }
 

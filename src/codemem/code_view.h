@@ -70,10 +70,10 @@ struct CodeViewDrawing {
     std::vector<CodeViewRow> Rows; // Scroll.Rows of them
 };
 
-// Row r (of Scroll.Rows) shows display line (scroll position + r), padded with spaces to 57 characters so it paints
-// over the row's old text. "ROM DATA" and "EEPROM DATA" are red on white at x 56; other lines show
-// a space and the address with its colon black on silver at x 0 and the rest black on white at
-// x 48.
+// Row r (of Scroll.Rows) shows display line (scroll position + r), padded with spaces to 57
+// characters so it paints over the row's old text. "ROM DATA" and "EEPROM DATA" are red on white at
+// x 56; other lines show a space and the address with its colon black on silver at x 0 and the rest
+// black on white at x 48.
 CodeViewDrawing DisplayCodeLines(const CodeMemory& memory);
 
 // Moves the scroll bar, kept between 0 and its maximum. True when the position changed (the view

@@ -82,8 +82,8 @@ bool ChipListEditorWindow::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     // Space and Enter toggle the current row, as a double click does.
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool toggle = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
-                        key->key() == Qt::Key_Enter;
+    const bool toggle =
+        key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const QModelIndex current = grid_->currentIndex();
     if (!toggle || (key->modifiers() & ~Qt::KeypadModifier) || !current.isValid())
         return QDialog::eventFilter(watched, event);

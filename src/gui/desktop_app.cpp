@@ -12,8 +12,7 @@
 namespace bw::gui {
 
 DesktopApp::DesktopApp(DesktopOptions options)
-    : places_(options.paths.WriteDir),
-      window_(std::make_unique<MainWindow>()),
+    : places_(options.paths.WriteDir), window_(std::make_unique<MainWindow>()),
       // Boxes stand on the main window, or on the small window while that one is shown instead.
       qtPrompter_([this]() -> QWidget* {
           if (shell_ && !window_->isVisible() && shell_->Fly().isVisible()) return &shell_->Fly();
@@ -28,10 +27,10 @@ DesktopApp::DesktopApp(DesktopOptions options)
       qtProductionFiles_([this]() -> QWidget* { return window_.get(); }) {
     // The desktop shows our icon and groups our windows under our entry.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-    QApplication::setWindowIcon(QIcon::fromTheme(
-        QString::fromLatin1(kDesktopFileName),
-        QIcon(QStringLiteral(":/icons/") + QLatin1String(kDesktopFileName) +
-              QStringLiteral(".svg"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QString::fromLatin1(kDesktopFileName),
+                         QIcon(QStringLiteral(":/icons/") + QLatin1String(kDesktopFileName) +
+                               QStringLiteral(".svg"))));
     FrontEnd frontEnd{prompter_, options.fileDialogs ? *options.fileDialogs : qtFileDialogs_,
                       options.linkDialogs ? *options.linkDialogs : qtLinkDialogs_, signals_};
     session_ = std::make_unique<RuntimeSession>(options.paths, frontEnd);
@@ -87,7 +86,7 @@ DesktopApp::DesktopApp(DesktopOptions options)
     places_.Follow(production->LogViewer(), QStringLiteral("log-viewer"));
     places_.Follow(shell->Help(), QStringLiteral("help"));
 
-    window_->SetParts({shell, production});
+    window_->SetParts({shell, production, [session] { return session->PortName(); }});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 

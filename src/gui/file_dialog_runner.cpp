@@ -31,10 +31,9 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request) {
     if (newFile) {
         // The dialog adds the suffix itself, before it asks about overwriting.
         dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog](const QString& filter) {
-                             dialog.setDefaultSuffix(FilterSuffix(filter));
-                         });
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
     }
     // Wide enough for the name, size, type and date columns, within the screen.
     QSize size(880, 560);

@@ -1,8 +1,8 @@
 #include "gui/fuse_editor_window.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -144,7 +144,8 @@ FuseEditorWindow::FuseEditorWindow(ProjModel& model, QWidget* parent)
     // The old size is where it starts and the least it shrinks to, unless the screen is smaller;
     // the lists then scroll.
     setMinimumSize(320, 200);
-    resize(QSize(602, 453).expandedTo(panel->sizeHint() + QSize(24, bottom->sizeHint().height() + 8)));
+    resize(
+        QSize(602, 453).expandedTo(panel->sizeHint() + QSize(24, bottom->sizeHint().height() + 8)));
 }
 
 int FuseEditorWindow::exec() {

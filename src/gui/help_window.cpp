@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
-#include <algorithm>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace bw::gui {
 

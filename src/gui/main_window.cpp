@@ -2,13 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
-#include <QKeyEvent>
-#include <QBoxLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +24,7 @@
 #include "app/command_outcome.h"
 #include "codemem/code_lines.h"
 #include "gui/code_image.h"
+#include "gui/port_names.h"
 #include "gui/production_windows.h"
 #include "gui/socket_image.h"
 
@@ -150,6 +151,9 @@ void MainWindow::BuildRegions() {
     statusRow->setSpacing(2);
     comLabel_ = new ClickLabel(panel1);
     StatusCell(comLabel_, "ComLabel", "Serial port", 46);
+    // The device behind the port number, its full path in the tooltip.
+    portDevice_ = StatusCell(new QLabel(panel1), "PortDevice", "Serial device", 0);
+    portDevice_->setVisible(false);
     icspLabel_ = StatusCell(new QLabel(panel1), "ICSPLabel", "ICSP mode", 36);
     autoLabel_ = StatusCell(new QLabel(panel1), "AutoLabel", "Auto program", 36);
     statusLabel_ = StatusCell(new QLabel(panel1), "StatusLabel", "Status", 160);
@@ -165,6 +169,7 @@ void MainWindow::BuildRegions() {
     serialLabel_ = StatusCell(new QLabel(panel1), "SerialLabel", "Next serial number", 67);
     serialLabel_->setVisible(false);
     statusRow->addWidget(comLabel_);
+    statusRow->addWidget(portDevice_);
     statusRow->addWidget(icspLabel_);
     statusRow->addWidget(autoLabel_);
     statusRow->addWidget(statusLabel_, 1);
@@ -199,8 +204,8 @@ void MainWindow::BuildRegions() {
     timeLabel_->setObjectName(QStringLiteral("TimeLabel"));
     timeLabel_->setAccessibleDescription(QStringLiteral("Clock"));
     timeLabel_->setAlignment(Qt::AlignCenter);
-    for (QWidget* w : std::initializer_list<QWidget*>{selectorLabel, chipSelect_, canButt_,
-                                                      timeLabel_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{selectorLabel, chipSelect_, canButt_, timeLabel_})
         panel4Layout->addWidget(w);
     grid->addWidget(panel4, 1, 1);
 
@@ -215,8 +220,8 @@ void MainWindow::BuildRegions() {
     fileGrid->addWidget(AddButton(files, "LoadButt", "&Load", "Load a file", fileButton), 0, 0);
     fileGrid->addWidget(AddButton(files, "MergeButt", "Merge", "Merge HEX files", fileButton), 0,
                         1);
-    fileGrid->addWidget(
-        AddButton(files, "RefreshButt", "Refresh", "Reload HEX Files", fileButton), 1, 0);
+    fileGrid->addWidget(AddButton(files, "RefreshButt", "Refresh", "Reload HEX Files", fileButton),
+                        1, 0);
     fileGrid->addWidget(AddButton(files, "SaveButt", "&Save", "Save a file", fileButton), 1, 1);
     QFrame* chip = Panel(buttonPanel, "ChipGroup", QFrame::Sunken);
     chip->setAccessibleName(QStringLiteral("Chip"));
@@ -224,8 +229,7 @@ void MainWindow::BuildRegions() {
     const QSize chipButton(98, 40);
     chipGrid->addWidget(AddButton(chip, "ProgButt", "&Program", "Program chip", chipButton), 0, 0);
     chipGrid->addWidget(AddButton(chip, "VerfButt", "&Verify", "Verify chip", chipButton), 0, 1);
-    chipGrid->addWidget(AddButton(chip, "OscalButt", "&CALIB", "Set/Read OSCAL", chipButton), 0,
-                        2);
+    chipGrid->addWidget(AddButton(chip, "OscalButt", "&CALIB", "Set/Read OSCAL", chipButton), 0, 2);
     chipGrid->addWidget(AddButton(chip, "ReadButt", "&Read", "Read chip", chipButton), 1, 0);
     chipGrid->addWidget(AddButton(chip, "BlankButt", "&Blank", "Blank test chip", chipButton), 1,
                         1);
@@ -546,6 +550,11 @@ void MainWindow::ShowScreen() {
     comLabel_->setEnabled(s.ComLabelEnabled);
     comLabel_->setToolTip(s.ComLabelHint ? QStringLiteral("Double click to change port")
                                          : QString());
+    const std::string port = parts_.portName ? parts_.portName() : std::string();
+    portDevice_->setText(PortCellText(port));
+    portDevice_->setToolTip(QString::fromStdString(port));
+    portDevice_->setEnabled(s.ComLabelEnabled);
+    portDevice_->setVisible(!port.empty());
     actions_["SerialOff1"]->setText(QString::fromStdString(s.SerialOffCaption));
     actions_["AutoProgram"]->setChecked(s.AutoProgramChecked);
     actions_["ICSPMode1"]->setEnabled(s.IcspMenuEnabled);

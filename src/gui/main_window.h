@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow {
     struct Parts {
         ShellWindows* shell = nullptr;
         ProductionWindows* production = nullptr;
+        // Where the port leads: "/dev/ttyUSB0", "rfc2217://host:port", "sim".
+        std::function<std::string()> portName;
     };
     void SetParts(Parts parts);
 
@@ -130,6 +132,7 @@ class MainWindow : public QMainWindow {
     QScrollBar* codeScroll_ = nullptr;
     SocketImage* socketImage_ = nullptr;
     ClickLabel* comLabel_ = nullptr;
+    QLabel* portDevice_ = nullptr;
     QLabel* icspLabel_ = nullptr;
     QLabel* autoLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;

@@ -25,17 +25,17 @@ std::optional<std::string> Answer(const std::optional<QString>& name) {
 std::optional<std::string> QtProductionFileDialogs::ChooseFile(const std::string& title,
                                                                const std::string& start,
                                                                const std::string& filter) {
-    return Answer(RunFileDialog({Owner(owner_), QString::fromStdString(title),
-                                 QString::fromStdString(start), QString::fromStdString(filter),
-                                 true, false}));
+    return Answer(
+        RunFileDialog({Owner(owner_), QString::fromStdString(title), QString::fromStdString(start),
+                       QString::fromStdString(filter), true, false}));
 }
 
 std::optional<std::string> QtProductionFileDialogs::ExportFile(const std::string& title,
                                                                const std::string& start,
                                                                const std::string& filter) {
-    return Answer(RunFileDialog({Owner(owner_), QString::fromStdString(title),
-                                 QString::fromStdString(start), QString::fromStdString(filter),
-                                 true}));
+    return Answer(
+        RunFileDialog({Owner(owner_), QString::fromStdString(title), QString::fromStdString(start),
+                       QString::fromStdString(filter), true}));
 }
 
 } // namespace bw::gui

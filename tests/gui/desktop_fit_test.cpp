@@ -21,6 +21,7 @@
 #include "gui/file_dialog_runner.h"
 #include "gui/help_window.h"
 #include "gui/palette_colours.h"
+#include "gui/port_names.h"
 #include "gui/qt_prompter.h"
 #include "gui/socket_image.h"
 #include "gui_fixture.h"
@@ -33,30 +34,6 @@ namespace {
 
 // A HEX file with one word: the chip's whole ROM is shown, blank but for it.
 const char* const kOneWordHex = ":020000000000FE\n:00000001FF\n";
-
-QPalette DarkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    p.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-    p.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    p.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
-    p.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    p.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
-    p.setColor(QPalette::Light, QColor(0x55, 0x55, 0x55));
-    p.setColor(QPalette::Midlight, QColor(0x48, 0x48, 0x48));
-    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
-    p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-    p.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
-    p.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xd6));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3a));
-    p.setColor(QPalette::ToolTipText, QColor(0xe0, 0xe0, 0xe0));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x90, 0x90, 0x90));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x90, 0x90, 0x90));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x90, 0x90, 0x90));
-    return p;
-}
 
 // The desktop's palette for the length of a test.
 class PaletteScope {
@@ -118,6 +95,7 @@ class DesktopFitTest : public QObject {
     void helpOpensBesideTheAskingWindow();
     void savedNamesTakeTheFilterSuffix();
     void fileDialogsOpenAtAUsefulSize();
+    void portCellNamesTheDevice();
 };
 
 void DesktopFitTest::codeViewRowsFollowTheWindow() {
@@ -181,8 +159,8 @@ void DesktopFitTest::wheelOverTheCodeViewScrollsIt() {
         {view, -360, 4}, // three notches in one event
         {view, 40, 4},   // a touchpad's small steps add up to a notch...
         {view, 40, 4},
-        {view, 40, 3},   // ...and then move one line
-        {bar, 120, 2},   // over the scroll bar too
+        {view, 40, 3},                               // ...and then move one line
+        {bar, 120, 2},                               // over the scroll bar too
         {rig.Find<QWidget>("StatusLabel"), -120, 2}, // elsewhere the view stays
     };
     for (const Step& s : steps) {
@@ -260,20 +238,11 @@ void DesktopFitTest::darkPaletteReadsWell() {
     auto* status = rig.Find<QLabel>("StatusLabel");
     QCOMPARE(status->text(), QString("Ready"));
     const QImage statusImage = status->grab().toImage();
-    const QColor statusBackground = statusImage.pixelColor(statusImage.width() / 8,
-                                                           statusImage.height() / 2);
+    const QColor statusBackground =
+        statusImage.pixelColor(statusImage.width() / 8, statusImage.height() / 2);
     QVERIFY(TextContrast(statusImage, statusImage.rect().adjusted(3, 3, -3, -3),
                          statusBackground) >= 4.5);
     if (dark) QVERIFY(gui::ContrastRatio(statusBackground, Qt::white) > 4.5); // dark indeed
-
-    // The README's pictures in this palette.
-    const QPixmap shot = rig.Window().grab();
-    QVERIFY(QDir().mkpath(QStringLiteral(BW_BIN_DIR "/../screenshots")));
-    const QString name = dark ? QStringLiteral("main-window-dark.png")
-                              : QStringLiteral("main-window-light.png");
-    QVERIFY(shot.save(QStringLiteral(BW_BIN_DIR "/../screenshots/") + name));
-    if (qEnvironmentVariable("BW_UPDATE_SCREENSHOTS") == QLatin1String("1"))
-        QVERIFY(shot.save(QStringLiteral(BW_SOURCE_DIR "/docs/screenshots/") + name));
 }
 
 void DesktopFitTest::messageBoxesShowTitleAndLinesWhole_data() {
@@ -440,6 +409,37 @@ void DesktopFitTest::fileDialogsOpenAtAUsefulSize() {
     QVERIFY(seen.width() >= 700 && seen.height() >= 450);
     QVERIFY(chosen.has_value());
     QCOMPARE(*chosen, dir.path() + QStringLiteral("/export.csv"));
+}
+
+void DesktopFitTest::portCellNamesTheDevice() {
+    QTemporaryDir dir;
+    const QString link = dir.path() + QStringLiteral("/usb-FTDI_FT232R_A1B2-if00-port0");
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), link));
+    struct Case {
+        std::string address;
+        QString cell;
+    } cases[] = {
+        {"/dev/ttyUSB0", "ttyUSB0"},
+        {"/dev/pts/3", "pts/3"},
+        {link.toStdString(), "null"}, // a by-id name: the device it leads to
+        {"rfc2217://bench.local:4001", "bench.local:4001"},
+        {"sim", "stand-in"},
+        {"COM4", ""}, // a number that leads nowhere
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        QCOMPARE(gui::PortCellText(c.address), c.cell);
+
+    // In the window: beside "COM 1", the device; the whole address in its tooltip.
+    GuiRig rig;
+    rig.Start();
+    QVERIFY(rig.WaitIdle());
+    auto* cell = rig.Find<QLabel>("PortDevice");
+    QVERIFY(cell && cell->isVisible());
+    QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM 1"));
+    QCOMPARE(cell->text(), QString("stand-in"));
+    QCOMPARE(cell->toolTip(), QString("sim"));
+    QCOMPARE(AccessibleName(cell), QString("stand-in"));
 }
 
 QTEST_MAIN(DesktopFitTest)

@@ -275,7 +275,7 @@ void EditorWindowsTest::chipListEditorTogglesWithSpaceAndEnter() {
             QTest::keyClick(grid, key);
             seen << grid->model()->index(row, 1).data().toString();
         }
-        QVERIFY(window->isVisible()); // Enter toggled; it pressed no button
+        QVERIFY(window->isVisible());         // Enter toggled; it pressed no button
         QTest::keyClick(grid, Qt::Key_Space); // back to Y: no change to save
         window->close();
     });
@@ -341,10 +341,9 @@ void EditorWindowsTest::dataWindowsGrowFromTheirOldSize() {
         QDialog* window;
         QSize oldSize;
     };
-    for (const Window& w :
-         {Window{rig.windows->CodeEditor(), {315, 303}},
-          Window{rig.windows->ChipListEditor(), {224, 286}},
-          Window{rig.windows->FuseEditor(), {320, 200}}}) {
+    for (const Window& w : {Window{rig.windows->CodeEditor(), {315, 303}},
+                            Window{rig.windows->ChipListEditor(), {224, 286}},
+                            Window{rig.windows->FuseEditor(), {320, 200}}}) {
         const QString name = w.window->objectName();
         QVERIFY2(w.window->minimumSize().width() >= w.oldSize.width(), qPrintable(name));
         QVERIFY2(w.window->minimumSize().height() >= w.oldSize.height(), qPrintable(name));

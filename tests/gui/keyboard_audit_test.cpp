@@ -2,8 +2,8 @@
 // with keys alone, the shortcuts reaching the same items as the menus, Tab visiting every control
 // in reading order, the keys that run commands, and the names assistive tools see.
 
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
