@@ -20,10 +20,12 @@ DesktopApp::DesktopApp(DesktopOptions options)
       }),
       qtFileDialogs_([this]() -> QWidget* { return window_.get(); }),
       prompter_(options.prompter ? *options.prompter : qtPrompter_),
-      qtLinkDialogs_(window_.get(), prompter_,
-                     [this](int context, QWidget* from) {
-                         if (shell_) shell_->ShowHelpTopic(context, from);
-                     }),
+      qtLinkDialogs_(
+          window_.get(), prompter_,
+          [this](int context, QWidget* from) {
+              if (shell_) shell_->ShowHelpTopic(context, from);
+          },
+          options.paths.ReadDir),
       qtProductionFiles_([this]() -> QWidget* { return window_.get(); }) {
     // The desktop shows our icon and groups our windows under our entry.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));

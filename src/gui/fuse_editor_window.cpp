@@ -9,7 +9,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/proj_model.h"
 #include "gui/hex_edit_validator.h"
@@ -150,6 +152,17 @@ FuseEditorWindow::FuseEditorWindow(ProjModel& model, QWidget* parent)
 
 int FuseEditorWindow::exec() {
     Refresh();
+    // Large enough for every list of this chip, as far as the screen allows; beyond that the
+    // lists scroll.
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("OptionScroll"));
+    layout()->activate();
+    const QSize lists =
+        scroll->widget()->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width(), 0);
+    QSize wanted(std::max(width(), lists.width()),
+                 std::max(height(), lists.height() + height() - scroll->height()));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted.expandedTo(size()));
     return QDialog::exec();
 }
 

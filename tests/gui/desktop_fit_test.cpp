@@ -15,17 +15,21 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "gui/code_image.h"
 #include "gui/file_dialog_runner.h"
 #include "gui/help_window.h"
 #include "gui/palette_colours.h"
+#include "gui/port_form.h"
+#include "gui/port_list_view.h"
 #include "gui/port_names.h"
 #include "gui/qt_prompter.h"
 #include "gui/socket_image.h"
 #include "gui_fixture.h"
 #include "gui_test_support.h"
+#include "support/pty.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -96,6 +100,7 @@ class DesktopFitTest : public QObject {
     void savedNamesTakeTheFilterSuffix();
     void fileDialogsOpenAtAUsefulSize();
     void portCellNamesTheDevice();
+    void portListShowsMappedAndHotPluggedPorts();
 };
 
 void DesktopFitTest::codeViewRowsFollowTheWindow() {
@@ -440,6 +445,78 @@ void DesktopFitTest::portCellNamesTheDevice() {
     QCOMPARE(cell->text(), QString("stand-in"));
     QCOMPARE(cell->toolTip(), QString("sim"));
     QCOMPARE(AccessibleName(cell), QString("stand-in"));
+}
+
+namespace {
+// The row of the port list whose device column shows this path; nullptr when none does.
+QTreeWidgetItem* RowFor(gui::PortListView& list, const QString& path) {
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        if (list.topLevelItem(i)->text(1) == path) return list.topLevelItem(i);
+    return nullptr;
+}
+} // namespace
+
+void DesktopFitTest::portListShowsMappedAndHotPluggedPorts() {
+    // A machine of its own: root/dev holds the adapters, and ports.conf maps port 2 onto a
+    // pseudo-terminal.
+    QTemporaryDir program;
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("dev")));
+    PtyPair mapped;
+    PtyPair plugged;
+    PtyPair unnumbered;
+    QVERIFY(mapped.ok() && plugged.ok() && unnumbered.ok());
+    const std::string programDir = program.path().toStdString() + "/";
+    WriteText(programDir + "ports.conf", "# the bench\n2 = " + mapped.slave() + "\n");
+    ScriptedPrompter prompter;
+    gui::PortForm form(nullptr, prompter, programDir, root.path().toStdString());
+    gui::PortListView* list = form.PortList();
+    QVERIFY(list);
+    form.PortEdit()->setText(QStringLiteral("1"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QTreeWidgetItem* row = RowFor(*list, QString::fromStdString(mapped.slave()));
+    QVERIFY(row);
+    QCOMPARE(row->text(0), QString("2"));
+    QVERIFY(row->toolTip(0).contains("ports.conf"));
+
+    // An adapter plugged in while the dialog is open appears, as port 1 (the first device),
+    // under the device its name leads to.
+    const QString usb0 = root.path() + QStringLiteral("/dev/ttyUSB0");
+    const QString usb0Device = QString::fromStdString(plugged.slave());
+    QVERIFY(QFile::link(usb0Device, usb0));
+    QTRY_VERIFY(RowFor(*list, usb0Device) != nullptr);
+    QCOMPARE(RowFor(*list, usb0Device)->text(0), QString("1"));
+
+    // Picking it puts its number in the field.
+    form.PortEdit()->setText(QStringLiteral("5"));
+    list->setCurrentItem(RowFor(*list, usb0Device));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(form.PortEdit()->text(), QString("1"));
+
+    // A second adapter: port 2 is ports.conf's, so no number leads to it yet. Picking it with 3
+    // in the field maps 3 onto it, and ports.conf keeps its other lines.
+    const QString usb1 = root.path() + QStringLiteral("/dev/ttyUSB1");
+    const QString usb1Device = QString::fromStdString(unnumbered.slave());
+    QVERIFY(QFile::link(usb1Device, usb1));
+    QTRY_VERIFY(RowFor(*list, usb1Device) != nullptr);
+    QCOMPARE(RowFor(*list, usb1Device)->text(0), QString("-"));
+    form.PortEdit()->setText(QStringLiteral("3"));
+    list->setCurrentItem(RowFor(*list, usb1Device));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(RowFor(*list, usb1Device) ? RowFor(*list, usb1Device)->text(0) : QString(),
+                 QString("3"));
+    const std::string conf = ReadText(programDir + "ports.conf");
+    QVERIFY(conf.find("# the bench") != std::string::npos);
+    QVERIFY(conf.find("2 = " + mapped.slave()) != std::string::npos);
+    QVERIFY(conf.find("3 = " + unnumbered.slave()) != std::string::npos);
+    QVERIFY(prompter.asked.empty());
+
+    // Pulled out: it leaves the list.
+    QVERIFY(QFile::remove(usb0));
+    QTRY_VERIFY(RowFor(*list, usb0Device) == nullptr);
+    form.close();
 }
 
 QTEST_MAIN(DesktopFitTest)
