@@ -113,6 +113,8 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void CodeScrollChange(int position);
     void CodeScrollWheel(bool towardsUser);
     void SetCodeScrollFocus(bool focus);
+    // The code view shows this many rows now (its height changed).
+    void SetCodeViewRows(int rows);
 
     // Runs on every Program after the files are (re)loaded and before anything is sent: it may
     // change the image (a serial number, calibration values put back). An error text stops the

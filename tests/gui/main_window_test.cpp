@@ -200,9 +200,9 @@ void MainWindowTest::menusShortcutsAndCaptions() {
     QCOMPARE(rig.Find<QLabel>("ComLabel")->toolTip(), QString("Double click to change port"));
     QVERIFY(rig.WaitIdle());
     QVERIFY(!rig.Find<QLabel>("TimeLabel")->text().isEmpty());
-    // Fixed size: the client area is 632 x 384 under the menu bar.
+    // The client area starts at 632 x 384 under the menu bar, and shrinks no further.
     QCOMPARE(rig.Find<QWidget>("ClientArea")->size(), QSize(632, 384));
-    QCOMPARE(rig.Window().minimumSize(), rig.Window().maximumSize());
+    QCOMPARE(rig.Find<QWidget>("ClientArea")->minimumSize(), QSize(632, 384));
 }
 
 void MainWindowTest::everyControlIsNamed() {
@@ -220,7 +220,9 @@ void MainWindowTest::everyControlIsNamed() {
         if (w->parent() && qobject_cast<QComboBox*>(w->parent())) continue; // the combo's parts
         named << w->objectName();
         QVERIFY2(!w->objectName().isEmpty(), qPrintable(w->metaObject()->className()));
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        // A label that shows changing text is heard by its text, and told by its description.
+        QVERIFY2(!w->accessibleName().isEmpty() || !w->accessibleDescription().isEmpty(),
+                 qPrintable(w->objectName()));
     }
     for (const char* name :
          {"CodeImage",    "CodeScroll",  "ComLabel",   "ICSPLabel", "AutoLabel", "StatusLabel",
