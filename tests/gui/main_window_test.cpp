@@ -523,6 +523,14 @@ void MainWindowTest::quickRunLogsTheTimeTheBoardWorked() {
     const std::string log = rig.dir + "bench.jsonl";
     WriteText(rig.dir + "production.conf", "log-file = " + log + "\nlog = on\n");
     rig.Start({kDemoHex, "pic16f84a", "x", "/Q"});
+    // The quick run programs a second after the board has answered. From here the log's clock
+    // moves a millisecond each time it is read: the built-in board works faster than the
+    // steady clock ticks.
+    std::chrono::steady_clock::time_point now{};
+    rig.app->Session().SetClock([&now] {
+        now += std::chrono::milliseconds(1);
+        return now;
+    });
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Window().isVisible(), 30000);
     QCOMPARE(rig.Window().ExitStatus(), 0);
     std::vector<ProductionRecord> programs;
