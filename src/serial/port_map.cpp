@@ -71,6 +71,7 @@ PortsConf ParsePortsConf(const std::vector<std::string>& lines) {
             continue;
         }
         conf.entries[number[0] - '0'] = *parsed; // a later line wins
+        conf.lines[number[0] - '0'] = static_cast<int>(i + 1);
     }
     return conf;
 }

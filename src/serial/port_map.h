@@ -15,6 +15,7 @@ inline constexpr const char* kPortsConfName = "ports.conf";
 
 struct PortsConf {
     std::map<int, PortAddress> entries;
+    std::map<int, int> lines;        // the line (from 1) each entry comes from
     std::vector<std::string> errors; // "line N: ...", counting from 1; such lines are skipped
 };
 
