@@ -122,6 +122,9 @@ class ProjModel : private LinkHost, private LinkSwitches {
     using ProgrammingHook =
         std::function<std::optional<std::string>(CodeMemory& image, const ChipRecord& chip)>;
     void SetBeforeProgramming(ProgrammingHook hook) { beforeProgramming_ = std::move(hook); }
+    // Runs once every question of a Program is answered, immediately before the first byte goes
+    // to the chip; an error text stops the run as above. Empty (the default): nothing is done.
+    void SetBeforeWritingChip(ProgrammingHook hook) { beforeWritingChip_ = std::move(hook); }
 
     // Views learn of changes through this (nullptr: none).
     void SetObserver(ModelObserver* observer) { observer_ = observer; }
@@ -226,6 +229,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool LoadMultipleHexFiles() override;
     bool CheckOscalValue() override;
     bool BeforeProgramming() override;
+    bool BeforeWritingChip() override;
     ProgrammingCounts SetProgrammingDataSize() override;
     void SaveFile() override;
     bool CalibrationCheck(const std::uint8_t* configBlock) override;
@@ -245,6 +249,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
+    bool RunProgrammingHook(const ProgrammingHook& hook);
     CalibHooks Hooks();
     void Notify(ModelChange change);
     void OscalChanged();
@@ -277,6 +282,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool settingsTaken_ = true;
     ModelObserver* observer_ = nullptr;
     ProgrammingHook beforeProgramming_;
+    ProgrammingHook beforeWritingChip_;
 };
 
 } // namespace bw
