@@ -159,6 +159,14 @@ std::optional<int> DeviceSession::BeginConnect() {
         }
         number = *chosen;
     }
+    if (!ctx_.options.traceFile.empty() && !runtime_->Tracing()) {
+        const std::string& t = ctx_.options.traceFile;
+        std::string error;
+        if (!runtime_->StartTrace(t == "-" ? t : FromCurrentDirectory(t), &error)) {
+            ctx_.output.Error(error);
+            return kExitFailed;
+        }
+    }
     // ports.conf is read again whenever the port opens; its faulty lines are told once here.
     for (const std::string& warning : runtime_->PortsConfWarnings())
         ctx_.output.Warning(warning);

@@ -109,6 +109,9 @@ class LinkView {
     // The link pressed Program by itself (a quick run after the board's announcement, the auto
     // program loop after a chip was put in); like the button, each press ends with one Finished.
     virtual void ProgramPressedItself() {}
+    // The watchdog ran out (1.4 s of silence, or 0.4 s after the probe); verdict: "reset failed",
+    // "not responding" or "probe".
+    virtual void WatchdogFired(const char* /*verdict*/) {}
 };
 
 // Program switches the link reads; the application owns their menu items.

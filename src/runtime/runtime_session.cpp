@@ -31,11 +31,13 @@ RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
     serial_.SetOpeningEndRunner([this](std::function<void()> end) { gate_.Enter(std::move(end)); });
     port_.setFailureHandler([this] { model_->PortFailed(); });
     desk_ = std::make_unique<ProductionDesk>(*this, frontEnd_.prompter, timers_);
+    gate_.SetAfterEach([this] { TraceLinkState(); });
 }
 
 RuntimeSession::~RuntimeSession() {
     desk_.reset();
     Close();
+    StopTrace();
     port_.setDataHandler(nullptr);
     port_.setFailureHandler(nullptr);
     port_.setSendHandler(nullptr);
@@ -183,13 +185,50 @@ MsgAnswer RuntimeSession::BoxTap::ask(MsgKind kind, const std::string& text, Msg
     return answer;
 }
 
+bool RuntimeSession::StartTrace(const std::string& path, std::string* error) {
+    std::unique_ptr<WireTrace> trace = WireTrace::Open(path, error);
+    if (!trace) return false;
+    serial_.SetTrace(trace.get());
+    trace_ = std::move(trace);
+    tracedState_ = -1;
+    if (serial_.Active()) {
+        trace_->Event("note", "trace started on " + PortName());
+        const std::string applied = serial_.AppliedSettings();
+        if (!applied.empty()) trace_->LineSettings(applied);
+    }
+    TraceLinkState();
+    return true;
+}
+
+void RuntimeSession::StopTrace() {
+    serial_.SetTrace(nullptr);
+    trace_.reset();
+}
+
+void RuntimeSession::TraceLinkState() {
+    if (!trace_) return;
+    const int state = StateNumber(model_->Link().State());
+    if (state == tracedState_) return;
+    tracedState_ = state;
+    trace_->Event("state", std::to_string(state));
+}
+
+void RuntimeSession::ViewTap::WatchdogFired(const char* verdict) {
+    if (session_.trace_) session_.trace_->Event("watchdog", verdict);
+    inner_.WatchdogFired(verdict);
+}
+
 void RuntimeSession::ViewTap::Started(LinkOperation op) {
+    if (session_.trace_) session_.trace_->Event("command", LinkOperationName(op));
     session_.busy_.Begin(session_.clock_());
     session_.startedOp_ = op;
     inner_.Started(op);
 }
 
 void RuntimeSession::ViewTap::Finished(LinkOperation op, LinkOutcome outcome) {
+    if (session_.trace_)
+        session_.trace_->Event("outcome", std::string(LinkOperationName(op)) + " " +
+                                              LinkOutcomeName(outcome));
     session_.RecordCommand(op, outcome);
     inner_.Finished(op, outcome);
 }

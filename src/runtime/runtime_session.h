@@ -78,6 +78,14 @@ class RuntimeSession {
     // The stand-in keeps its chip (in a file beside the settings, one per chip), the port closes.
     void Close();
 
+    // The wire trace (wire_trace.h) into path ("-": standard error) from now on, replacing one
+    // that runs; false with the reason in *error when the file cannot be made.
+    bool StartTrace(const std::string& path, std::string* error);
+    void StopTrace();
+    bool Tracing() const { return trace_ != nullptr; }
+    // The line settings in force on the open port, as the driver or the server reports them.
+    std::string AppliedLineSettings() { return serial_.AppliedSettings(); }
+
     // ---- the production bench (off unless a front end turns it on) ----
     // Serial numbers go into each image before it is programmed, every chip command is logged
     // and the calibration values read are kept, each as its file in `files` is named. nullopt
@@ -115,6 +123,7 @@ class RuntimeSession {
         void Started(LinkOperation op) override;
         void Finished(LinkOperation op, LinkOutcome outcome) override;
         void ProgramPressedItself() override { inner_.ProgramPressedItself(); }
+        void WatchdogFired(const char* verdict) override;
 
       private:
         RuntimeSession& session_;
@@ -134,6 +143,7 @@ class RuntimeSession {
     };
 
     void InstallProgrammingHooks();
+    void TraceLinkState();
     std::optional<std::string> PrepareImage(CodeMemory& image, const ChipRecord& chip);
     void RecordCommand(LinkOperation op, LinkOutcome outcome);
 
@@ -152,6 +162,8 @@ class RuntimeSession {
     TSerial serial_;
     SerialLinkPort port_;
     std::unique_ptr<ProjModel> model_;
+    std::unique_ptr<WireTrace> trace_;
+    int tracedState_ = -1; // the link state the trace last named
     std::optional<PortAddress> fixedAddress_;  // from UsePortArgument
     std::optional<PortAddress> openedAddress_; // where the last transport leads
     sim::Board* standIn_ = nullptr;            // the stand-in of the open port

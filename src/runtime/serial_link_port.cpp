@@ -55,6 +55,7 @@ void SerialLinkPort::rxData() {
         bytes.push_back(byte);
     if (bytes.empty()) return;
     lastReceive_ = std::chrono::steady_clock::now();
+    if (WireTrace* trace = serial_.Trace()) trace->Received(bytes.data(), bytes.size());
     if (handler_) handler_(bytes.data(), bytes.size());
 }
 
