@@ -230,15 +230,23 @@ bool ProjModel::CheckOscalValue() {
     return bw::CheckOscalValue(memory_, chips_.Chip(), prompter_, Hooks());
 }
 
-bool ProjModel::BeforeProgramming() {
-    if (!beforeProgramming_) return true;
-    if (auto error = beforeProgramming_(memory_, chips_.Chip())) {
+bool ProjModel::RunProgrammingHook(const ProgrammingHook& hook) {
+    if (!hook) return true;
+    if (auto error = hook(memory_, chips_.Chip())) {
         ShowMessage(prompter_, MsgKind::Error, *error);
         return false;
     }
     // The code view shows what is about to be programmed.
     CreateCodeData();
     return true;
+}
+
+bool ProjModel::BeforeProgramming() {
+    return RunProgrammingHook(beforeProgramming_);
+}
+
+bool ProjModel::BeforeWritingChip() {
+    return RunProgrammingHook(beforeWritingChip_);
 }
 
 ProgrammingCounts ProjModel::SetProgrammingDataSize() {

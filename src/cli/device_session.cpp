@@ -12,7 +12,6 @@
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
 #include "production/calibration_vault.h"
-#include "production/serial_counter.h"
 
 namespace bw::cli {
 
@@ -101,7 +100,8 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
 }
 
 // The production bench as the options name it, checked before the board is touched: a serial
-// scheme that cannot be read or does not fit the chip, or a vault entry that cannot go into it,
+// scheme that cannot be read or does not fit the chip, a next number wider than the scheme, a
+// log that cannot be appended to, or a vault entry that cannot go into the chip,
 // is refused here rather than in the middle of a run.
 std::optional<int> DeviceSession::PrepareBench() {
     const CliOptions& o = ctx_.options;
@@ -111,20 +111,12 @@ std::optional<int> DeviceSession::PrepareBench() {
         if (numbered) files.SerialFile = FromCurrentDirectory(o.serialFile);
         if (!o.logFile.empty()) files.LogFile = FromCurrentDirectory(o.logFile);
         if (!o.vaultFile.empty()) files.VaultFile = FromCurrentDirectory(o.vaultFile);
-        if (numbered) {
-            auto scheme = SerialCounter(files.SerialFile).Read();
-            if (auto* error = std::get_if<std::string>(&scheme)) {
-                ctx_.output.Error(*error);
-                return kExitFailed;
-            }
-            if (Model().ChipSelected())
-                if (auto problem = SchemeProblemForChip(std::get<SerialScheme>(scheme),
-                                                        Model().Chips().Chip())) {
-                    ctx_.output.Error(files.SerialFile + ": " + *problem);
-                    return kExitFailed;
-                }
-        }
         runtime_->SetBench(std::move(files));
+        const ChipRecord* chip = Model().ChipSelected() ? &Model().Chips().Chip() : nullptr;
+        if (auto problem = runtime_->Bench()->CheckBeforeRun(chip)) {
+            ctx_.output.Error(*problem);
+            return kExitFailed;
+        }
     }
     if (o.restoreCal > 0) {
         const std::string path = VaultPath(ctx_);
@@ -166,6 +158,14 @@ std::optional<int> DeviceSession::BeginConnect() {
             return kExitUsage;
         }
         number = *chosen;
+    }
+    if (!ctx_.options.traceFile.empty() && !runtime_->Tracing()) {
+        const std::string& t = ctx_.options.traceFile;
+        std::string error;
+        if (!runtime_->StartTrace(t == "-" ? t : FromCurrentDirectory(t), &error)) {
+            ctx_.output.Error(error);
+            return kExitFailed;
+        }
     }
     // ports.conf is read again whenever the port opens; its faulty lines are told once here.
     for (const std::string& warning : runtime_->PortsConfWarnings())

@@ -366,6 +366,7 @@ void LinkEngine::Version1Click() {
 
 void LinkEngine::Timer1Timer() {
     if (++watchdogCount_ != 14) return;
+    view_.WatchdogFired(resetPending_ ? "reset failed" : probeSent_ ? "not responding" : "probe");
     if (resetPending_) {
         ResetSerial(false);
         SetStatus("Reset error...");

@@ -1,8 +1,8 @@
-#include "gui/production_settings.h"
+#include "production/production_settings.h"
 
 #include "common/text_file.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -94,4 +94,4 @@ BenchFiles BenchFilesOf(const ProductionSettings& s) {
     return files;
 }
 
-} // namespace bw::gui
+} // namespace bw

@@ -1,4 +1,4 @@
-#include "gui/production_log_table.h"
+#include "production/production_log_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 #include "common/text_file.h"
 #include "production/production_log.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -154,4 +154,4 @@ std::string LogCsv(const std::vector<const LogRow*>& rows) {
     return csv;
 }
 
-} // namespace bw::gui
+} // namespace bw

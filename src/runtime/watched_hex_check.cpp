@@ -1,11 +1,11 @@
-#include "gui/watched_hex_check.h"
+#include "runtime/watched_hex_check.h"
 
 #include <algorithm>
 
 #include "codemem/hex_reader.h"
 #include "common/text_file.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<std::string> WatchedHexProblem(const std::string& path, const Chip
     return std::nullopt;
 }
 
-} // namespace bw::gui
+} // namespace bw
