@@ -18,6 +18,7 @@ RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
         std::make_unique<ProjModel>(std::move(paths), frontEnd_.prompter, frontEnd_.fileDialogs,
                                     frontEnd_.linkDialogs, port_, scheduler_, viewTap_);
     gate_.SetReceiver([this](const std::uint8_t* data, std::size_t size) {
+        if (receiveWatch_) receiveWatch_(data, size);
         model_->Link().Serial1RxData(data, size);
     });
     port_.setDataHandler(

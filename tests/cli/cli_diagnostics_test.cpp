@@ -177,3 +177,59 @@ TEST(CliPorts, ADeviceWeMayNotOpenIsReportedAsNotPermitted) {
 
 } // namespace
 } // namespace bw
+
+namespace bw {
+namespace {
+
+TEST(CliCheck, TellsASilentBoardAnotherModelAndABoardThatAnswersApart) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> server; // the stand-in's board type and fault plan
+        int status;
+        std::vector<std::string> said; // in the report, in this order
+        std::string notSaid;
+    };
+    const std::string opened = "Port opened: rfc2217://";
+    const std::string line = "Line set: 19200 8N1 (acknowledged by the server)";
+    const std::string pulse = "Reset pulse sent: DTR cleared for 1 s, then set (Birch-A, positive";
+    for (const Case& c : {
+             Case{"answers", {"--type", "1"}, 0,
+                  {opened, line, pulse, "Announcement heard: Birch-A board",
+                   "Protocol number: P018", "The board answers as expected."},
+                  "Likely causes"},
+             Case{"another model", {"--type", "3"}, 4,
+                  {opened, line, pulse, "Announcement heard: a Cedar board, but Birch-A is selected."},
+                  "answers as expected"},
+             Case{"silent", {"--type", "1", "--fault", "silence,cmd=256"}, 5,
+                  {opened, pulse, "Announcement: not heard. Nothing at all came back.",
+                   "Likely causes:", "Serial / USB switch"},
+                  "answers as expected"},
+             Case{"something else", {"--type", "1", "--fault", "garbage,cmd=256,count=4"}, 5,
+                  {pulse, "Announcement: not heard. Heard instead: ", "Likely causes:"},
+                  "answers as expected"},
+         }) {
+        SCOPED_TRACE(c.name);
+        testing::CliRunner cli;
+        testing::BoardSim sim(c.server);
+        ASSERT_FALSE(sim.Address().empty());
+        const testing::CliResult run = cli.Run({"--model", "1", "--port", sim.Address(), "check"});
+        EXPECT_EQ(run.status, c.status) << run.Both();
+        std::size_t at = 0;
+        for (const std::string& part : c.said) {
+            at = run.out.find(part, at);
+            ASSERT_NE(at, std::string::npos) << "'" << part << "' in order in\n" << run.out;
+        }
+        EXPECT_EQ(run.out.find(c.notSaid), std::string::npos) << run.out;
+    }
+}
+
+TEST(CliCheck, APortThatDoesNotOpenIsSaidSo) {
+    testing::CliRunner cli;
+    const testing::CliResult run = cli.Run({"--port", "/dev/no-such-port", "check"});
+    EXPECT_EQ(run.status, 1) << run.Both();
+    EXPECT_NE(run.out.find("Port: /dev/no-such-port did not open."), std::string::npos)
+        << run.Both();
+}
+
+} // namespace
+} // namespace bw
