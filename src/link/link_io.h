@@ -163,6 +163,11 @@ class LinkHost {
     // and before anything is sent (a serial number, calibration values put back); false stops
     // the command with nothing sent.
     virtual bool BeforeProgramming() { return true; }
+    // Program command: the last word on the image once every question of the run is answered,
+    // immediately before the first byte goes to the chip (the chip's serial number is reserved
+    // here, so a chip that is not programmed spends none). It changes no more of the image than
+    // BeforeProgramming did (the counts stand); false stops the run.
+    virtual bool BeforeWritingChip() { return true; }
     // Program command: how many ROM words and EEPROM bytes the run sends.
     virtual ProgrammingCounts SetProgrammingDataSize();
     // Program command: the fuse editor opened as the Fuses button does.

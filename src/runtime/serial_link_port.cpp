@@ -29,6 +29,7 @@ void SerialLinkPort::close() {
 }
 
 void SerialLinkPort::send(const std::uint8_t* data, std::size_t size) {
+    if (sent_) sent_();
     if (size == 1)
         serial_.SendByte(data[0]);
     else
