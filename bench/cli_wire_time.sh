@@ -2,7 +2,8 @@
 # Programming and verifying through burnwell-cli against burnwell-boardsim over RFC 2217 on
 # loopback, with the stand-in paced at the real line rate (1920 bytes per second at 19200 baud)
 # and unpaced. Prints measured time / wire time, where wire time is every byte both ways at
-# 1920 bytes per second (the stand-in counts them).
+# 1920 bytes per second (the stand-in counts them). The runs marked "traced" write the wire trace
+# (--trace) as well: its ratio next to the untraced one shows what tracing costs the link.
 set -eu
 build=${1:-build-bench}
 bin="$build/bin"
@@ -39,8 +40,9 @@ image(sys.argv[1] + '/big18.hex', 16384, 0xFFFF, 0, 0, True)
 image(sys.argv[1] + '/big14.hex', 8192, 0x3FFF, 0x4200, 256, False)
 PY
 
-run() { # chip file pace
-    local chip=$1 file=$2 pace=$3 log="$work/sim.log"
+run() { # chip file pace [traced]
+    local chip=$1 file=$2 pace=$3 log="$work/sim.log" traced=${4:-} trace=()
+    [ -n "$traced" ] && trace=(--trace "$work/wire.trace")
     "$bin/burnwell-boardsim" --port 0 --type 1 --chip "$chip" --chipinfo "$work/chipinfo.cid" \
         $pace >"$work/sim.out" 2>"$log" &
     sim=$!
@@ -50,9 +52,9 @@ run() { # chip file pace
     local t0 t1
     t0=$(date +%s.%N)
     local rc=0
-    "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" --yes program "$file" \
+    "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" "${trace[@]}" --yes program "$file" \
         >/dev/null 2>"$work/cli.err" || rc=$?
-    [ $rc -eq 0 ] && { "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" \
+    [ $rc -eq 0 ] && { "$bin/burnwell-cli" --dir "$work" --chip "$chip" --port "$port" "${trace[@]}" \
         verify "$file" >/dev/null 2>>"$work/cli.err" || rc=$?; }
     t1=$(date +%s.%N)
     kill -TERM $sim; wait $sim 2>/dev/null || true
@@ -63,11 +65,15 @@ run() { # chip file pace
     local bytes
     bytes=$(grep -o '[0-9]* bytes from the host, [0-9]* bytes to the host' "$log" | awk '{print $1 + $6}')
     # Two sessions each open with a 1000 ms reset pulse that is not line time.
-    python3 -c "import sys; m=$t1-$t0; w=$bytes/1920; r=2.0; print('%-8s %-8s measured %7.2f s  wire %7.2f s  (bytes %d)  measured/wire %.3f  without the two 1 s reset pulses %.3f' % ('$chip', '${pace:-unpaced}', m, w, $bytes, m/w, (m-r)/w))"
+    python3 -c "import sys; m=$t1-$t0; w=$bytes/1920; r=2.0; print('%-8s %-8s %-6s measured %7.2f s  wire %7.2f s  (bytes %d)  measured/wire %.3f  without the two 1 s reset pulses %.3f' % ('$chip', '${pace:-unpaced}', '${traced:-}', m, w, $bytes, m/w, (m-r)/w))"
 }
 
 echo "program + verify through burnwell-cli and RFC 2217 (goal: paced under 1.02 of wire time)"
 run 18F452 "$work/big18.hex" --pace
+run 18F452 "$work/big18.hex" --pace traced
 run 16F877A "$work/big14.hex" --pace
+run 16F877A "$work/big14.hex" --pace traced
 run 18F452 "$work/big18.hex" ""
+run 18F452 "$work/big18.hex" "" traced
 run 16F877A "$work/big14.hex" ""
+run 16F877A "$work/big14.hex" "" traced

@@ -35,6 +35,15 @@ constexpr std::array kCommands{
             RunInfo},
     Command{"protocol", "", "ask the board for its protocol number", "", "port", RunProtocol},
     Command{"reset", "", "reset the board and match its model", "", "port model", RunReset},
+    Command{"check", "",
+            "open the port, reset the board and tell step by step what was seen",
+            "Reports the port opened, the line settings read back (19200 8N1 expected), the "
+            "reset pulse with the model's polarity, the board's announcement (or what was heard "
+            "instead, or nothing, and the likely causes), the protocol number and, with --chip, "
+            "the chip's ID. Exits 0 when the board answers as expected, 4 for a board of another "
+            "model or firmware, 5 for a silent board. With --json, one {\"type\":\"check\","
+            "\"lines\":[...]} line.",
+            "port model chip trace", RunCheck},
     Command{"ports", "", "list the machine's serial ports and what each port number leads to",
             "The devices in the order port numbers are assigned, each with its /dev/serial/by-id "
             "name, USB vendor and product ids, maker, product, serial number and driver where it "

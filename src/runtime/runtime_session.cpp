@@ -19,6 +19,7 @@ RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
         std::make_unique<ProjModel>(std::move(paths), boxTap_, frontEnd_.fileDialogs,
                                     frontEnd_.linkDialogs, port_, scheduler_, viewTap_);
     gate_.SetReceiver([this](const std::uint8_t* data, std::size_t size) {
+        if (receiveWatch_) receiveWatch_(data, size);
         model_->Link().Serial1RxData(data, size);
     });
     port_.setDataHandler([this](const std::uint8_t* data, std::size_t size) {

@@ -83,6 +83,10 @@ class RuntimeSession {
     bool StartTrace(const std::string& path, std::string* error);
     void StopTrace();
     bool Tracing() const { return trace_ != nullptr; }
+    // Sees every receive event before the link does (the board check); empty: none.
+    void SetReceiveWatch(std::function<void(const std::uint8_t*, std::size_t)> watch) {
+        receiveWatch_ = std::move(watch);
+    }
     // The line settings in force on the open port, as the driver or the server reports them.
     std::string AppliedLineSettings() { return serial_.AppliedSettings(); }
 
@@ -163,6 +167,7 @@ class RuntimeSession {
     SerialLinkPort port_;
     std::unique_ptr<ProjModel> model_;
     std::unique_ptr<WireTrace> trace_;
+    std::function<void(const std::uint8_t*, std::size_t)> receiveWatch_;
     int tracedState_ = -1; // the link state the trace last named
     std::optional<PortAddress> fixedAddress_;  // from UsePortArgument
     std::optional<PortAddress> openedAddress_; // where the last transport leads

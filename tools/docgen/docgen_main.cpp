@@ -75,6 +75,32 @@ ProgramDoc CliDoc(std::string_view version) {
           "under /dev/serial/by-id stay the same: map a port number to one in ports.conf, e.g. "
           "1 = /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0, or give it "
           "with --port."}},
+        {"Wire trace",
+         {"--trace FILE writes one line per event: the microseconds since the port opened (a "
+          "monotonic clock; before the first opening, since the trace began), a word, and what "
+          "belongs to it. Send it with a report: it holds only what went over the line and the "
+          "program's own events.",
+          "* open DEVICE | the port opened; the clock starts again at 0",
+          "* line SETTINGS | the settings in force, e.g. 19200 8N1, read back from the driver "
+          "(termios2) or acknowledged by an RFC 2217 server",
+          "* dtr 0|1, rts 0|1 | a modem line set or cleared (the reset pulse is on DTR)",
+          "* purge rx|rx tx | queued bytes thrown away",
+          "* tx N HEX |ASCII| | a block sent: its count, its bytes in hex and as ASCII ('.' for "
+          "bytes outside 0x20 to 0x7E)",
+          "* rx N HEX |ASCII| | bytes received in one read, as one line: the trace shows how an "
+          "adapter batches them",
+          "* state N | the link entered state N (written when the handler that entered it "
+          "returns)",
+          "* watchdog VERDICT | the watchdog ran out: probe, not responding, reset failed",
+          "* command NAME, outcome NAME OUTCOME | a command began and how it ended",
+          "* close | the port closed"}},
+        {"When the board does not answer",
+         {"Run burnwell-cli check: it names each step (port opened, line set, reset pulse, "
+          "announcement, protocol number, chip ID) and the likely causes of a failure. "
+          "burnwell-cli ports shows what each port number leads to and whether the device may "
+          "be opened. ModemManager may grab a ttyACM device for a moment after it appears; a "
+          "USB adapter's latency timer (16 ms on FTDI chips) slows every turn-around but "
+          "breaks nothing. Attach the output of check --trace - to a report."}},
         {"See also", {"burnwell-boardsim(1)"}},
     };
     return d;
