@@ -281,7 +281,9 @@ void EditorWindowsTest::chipListEditorTogglesWithSpaceAndEnter() {
     });
     QVERIFY(rig.model->Edit1Click());
     QCOMPARE(seen, QStringList({"N", "Y", "N"}));
-    QVERIFY(rig.prompter.unscripted.empty());
+    QCOMPARE(rig.prompter.asked.back().text,
+             std::string("Chip list has changed.\r\rSave changes?"));
+    QVERIFY2(rig.prompter.unscripted.empty(), rig.prompter.unscripted.front().c_str());
 }
 
 void EditorWindowsTest::fuseEditorShowsTheIdWholeInOneFont_data() {
