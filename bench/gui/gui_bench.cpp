@@ -25,7 +25,7 @@
 #include "bench/bench_prompter.h"
 #include "chipdb/chip_record.h"
 #include "codemem/code_lines.h"
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 #include "gui/code_image.h"
 #include "gui/desktop_app.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/proj_model.h"
 #include "app/socket_picture.h"
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 
 namespace bw {
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "chipdb/chip_list_editor.h"
+#include "app/windows/chip_list_editor.h"
 #include "common/prompter.h"
 
 class QTableView;

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 #include "gui/palette_colours.h"
 
 namespace bw::gui {

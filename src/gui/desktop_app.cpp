@@ -59,23 +59,12 @@ DesktopApp::DesktopApp(DesktopOptions options)
     QObject::connect(&signals_, &ModelSignals::statusChanged, &shell->Fly(), showFly);
     QObject::connect(&signals_, &ModelSignals::finished, &shell->Fly(), showFly);
 
-    ProductionWindows::Hooks hooks;
-    hooks.run = run;
-    hooks.busy = [session] { return session->InHandler(); };
-    // The session owns the bench; the production settings say which files it works on.
-    hooks.useBench = [session](const BenchFiles& files) {
-        const bool any =
-            !files.SerialFile.empty() || !files.LogFile.empty() || !files.VaultFile.empty();
-        session->SetBench(any ? std::optional<BenchFiles>(files) : std::nullopt);
-    };
-    hooks.nextSerial = [session]() -> std::optional<std::uint64_t> {
-        const ProductionBench* bench = session->Bench();
-        return bench ? bench->NextSerial() : std::nullopt;
-    };
+    // The session's desk keeps the production settings; the window brings its dialogs.
+    session_->Desk().Open(options.paths.WriteDir + kProductionSettingsFileName, options.settleMs);
     production_ = new ProductionWindows(
         window_.get(), model, prompter_,
         options.productionFiles ? *options.productionFiles : qtProductionFiles_,
-        options.paths.WriteDir + kProductionSettingsFileName, std::move(hooks), options.settleMs);
+        session_->Desk());
     ProductionWindows* production = production_;
     OscalWindow* oscal = editors_->Oscal();
     oscal->SetVaultRestore([production, oscal] { return production->RestoreFromVault(oscal); });
@@ -95,6 +84,8 @@ DesktopApp::DesktopApp(DesktopOptions options)
 DesktopApp::~DesktopApp() {
     // The model goes first: nothing may notify a window that is gone.
     session_->Model().SetObserver(nullptr);
+    session_->Desk().SetOnChanged({});
+    session_->Desk().SetDialogOpen({});
     session_->Model().SetEditorWindows(nullptr);
     session_->Close();
     shell_.reset();

@@ -284,8 +284,6 @@ void MainWindow::SetParts(Parts parts) {
     parts_ = parts;
     if (!parts_.production) return;
     connect(parts_.production, &ProductionWindows::changed, this, &MainWindow::ShowProduction);
-    connect(parts_.production, &ProductionWindows::notice, this,
-            [this](const QString& text) { statusLabel_->setText(text); });
     ShowProduction();
 }
 

@@ -3,3 +3,4 @@
 // port dialog list them from the one source in the serial layer, which views do not include.
 
 #include "serial/machine_ports.h" // IWYU pragma: export
+#include "serial/port_map.h"      // IWYU pragma: export

@@ -1,4 +1,4 @@
-#include "calib/oscal_dialog.h"
+#include "app/windows/oscal_dialog.h"
 
 #include "common/hex_text.h"
 

@@ -1,8 +1,8 @@
-#include "gui/production_settings.h"
+#include "production/production_settings.h"
 
 #include "common/text_file.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string FormatProductionSettings(const ProductionSettings& s) {
 }
 
 ProductionSettings LoadProductionSettings(const std::string& path) {
-    const auto text = ReadWholeFile(path);
+    const auto text = ReadWholeFile(path, kSettingsFileLimit);
     return text ? ParseProductionSettings(*text) : ProductionSettings{};
 }
 
@@ -94,4 +94,4 @@ BenchFiles BenchFilesOf(const ProductionSettings& s) {
     return files;
 }
 
-} // namespace bw::gui
+} // namespace bw

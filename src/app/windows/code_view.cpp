@@ -1,4 +1,4 @@
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "chipdb/chip_list_editor.h"
+#include "app/windows/chip_list_editor.h"
 
 #include "chipdb/text_helpers.h"
 #include "common/text_file.h"

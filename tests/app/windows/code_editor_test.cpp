@@ -1,4 +1,4 @@
-#include "codemem/code_editor.h"
+#include "app/windows/code_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/windows/chip_list_editor.h"
 #include "chipdb/chip_fixture.h"
-#include "chipdb/chip_list_editor.h"
 #include "common/text_file.h"
 #include "support/scripted_prompter.h"
 

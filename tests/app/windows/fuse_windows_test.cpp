@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chipdb/fuse_edit_form.h"
-#include "chipdb/fuse_value_window.h"
+#include "app/windows/fuse_edit_form.h"
+#include "app/windows/fuse_value_window.h"
 
 namespace bw {
 namespace {

@@ -1,4 +1,4 @@
-#include "codemem/code_editor.h"
+#include "app/windows/code_editor.h"
 
 #include "codemem/code_lines.h"
 #include "common/hex_text.h"

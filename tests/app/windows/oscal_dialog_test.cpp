@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "calib/oscal_dialog.h"
-#include "calib_fixture.h"
+#include "app/windows/oscal_dialog.h"
+#include "calib/calib_fixture.h"
 #include "support/scripted_prompter.h"
 
 namespace bw {

@@ -1,11 +1,11 @@
-#include "gui/watched_hex_check.h"
+#include "runtime/watched_hex_check.h"
 
 #include <algorithm>
 
 #include "codemem/hex_reader.h"
 #include "common/text_file.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -24,8 +24,9 @@ class SilentPrompter : public Prompter {
 
 std::optional<std::string> WatchedHexProblem(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride) {
-    const auto lines = ReadTextLines(path);
-    if (!lines) return path + " cannot be read";
+    FileProblem problem;
+    const auto lines = ReadTextLines(path, kDataFileLimit, &problem);
+    if (!lines) return problem.message;
     // The checks stop at the end record and accept a file cut off after a whole line: a file
     // still being written has no end record yet.
     const bool ended = std::any_of(lines->begin(), lines->end(), [](const std::string& line) {
@@ -38,4 +39,4 @@ std::optional<std::string> WatchedHexProblem(const std::string& path, const Chip
     return std::nullopt;
 }
 
-} // namespace bw::gui
+} // namespace bw

@@ -1,4 +1,4 @@
-#include "chipdb/fuse_edit_form.h"
+#include "app/windows/fuse_edit_form.h"
 
 namespace bw {
 

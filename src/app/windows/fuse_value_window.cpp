@@ -1,4 +1,4 @@
-#include "chipdb/fuse_value_window.h"
+#include "app/windows/fuse_value_window.h"
 
 #include <algorithm>
 
