@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 #include "gui/code_image.h"
 #include "gui/file_dialog_runner.h"
 #include "gui/help_window.h"
