@@ -125,7 +125,8 @@ void MainWindow::BuildRegions() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
-    auto* grid = Arrange<QGridLayout>(client, 2, 4);
+    auto* grid = Arrange<QGridLayout>(client, 0, 3);
+    grid->setContentsMargins(2, 0, 2, 1);
 
     // Panel1: the code view, its scroll bar and the status row. It takes what the window grows.
     QFrame* panel1 = Panel(client, "Panel1", QFrame::Raised);
@@ -188,7 +189,7 @@ void MainWindow::BuildRegions() {
 
     // Panel4: chip selector, Cancel, clock.
     QFrame* panel4 = Panel(client, "Panel4", QFrame::Raised);
-    auto* panel4Layout = Arrange<QVBoxLayout>(panel4, 4, 3);
+    auto* panel4Layout = Arrange<QVBoxLayout>(panel4, 3, 2);
     auto* selectorLabel = new QLabel(QStringLiteral("Chip Selector"), panel4);
     selectorLabel->setObjectName(QStringLiteral("Label1"));
     selectorLabel->setAlignment(Qt::AlignCenter);
@@ -199,7 +200,7 @@ void MainWindow::BuildRegions() {
     // Styles that pop the list up around the current item ignore the row count otherwise.
     chipSelect_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     selectorLabel->setBuddy(chipSelect_);
-    canButt_ = AddButton(panel4, "CanButt", "&Cancel", nullptr, QSize(109, 30));
+    canButt_ = AddButton(panel4, "CanButt", "&Cancel", nullptr, QSize(96, 30));
     timeLabel_ = new QLabel(panel4);
     timeLabel_->setObjectName(QStringLiteral("TimeLabel"));
     timeLabel_->setAccessibleDescription(QStringLiteral("Clock"));
@@ -216,7 +217,7 @@ void MainWindow::BuildRegions() {
     QFrame* files = Panel(buttonPanel, "FileGroup", QFrame::Sunken);
     files->setAccessibleName(QStringLiteral("File"));
     auto* fileGrid = Arrange<QGridLayout>(files, 6, 4);
-    const QSize fileButton(80, 40);
+    const QSize fileButton(76, 40);
     fileGrid->addWidget(AddButton(files, "LoadButt", "&Load", "Load a file", fileButton), 0, 0);
     fileGrid->addWidget(AddButton(files, "MergeButt", "Merge", "Merge HEX files", fileButton), 0,
                         1);
@@ -226,7 +227,7 @@ void MainWindow::BuildRegions() {
     QFrame* chip = Panel(buttonPanel, "ChipGroup", QFrame::Sunken);
     chip->setAccessibleName(QStringLiteral("Chip"));
     auto* chipGrid = Arrange<QGridLayout>(chip, 6, 4);
-    const QSize chipButton(98, 40);
+    const QSize chipButton(92, 40);
     chipGrid->addWidget(AddButton(chip, "ProgButt", "&Program", "Program chip", chipButton), 0, 0);
     chipGrid->addWidget(AddButton(chip, "VerfButt", "&Verify", "Verify chip", chipButton), 0, 1);
     chipGrid->addWidget(AddButton(chip, "OscalButt", "&CALIB", "Set/Read OSCAL", chipButton), 0, 2);

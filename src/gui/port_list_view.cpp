@@ -70,9 +70,10 @@ void PortListView::Watch() {
     // /dev for adapters that come and go, by-id for their names (udev adds those a moment
     // later), and ports.conf.
     const QString root = QString::fromStdString(root_);
-    const QStringList wanted{
-        root + QStringLiteral("/dev"), root + QStringLiteral("/dev/serial/by-id"),
-        QString::fromStdString(programDir_), QString::fromStdString(programDir_ + kPortsConfName)};
+    const QStringList wanted{root + QStringLiteral("/dev"),
+                             root + QStringLiteral("/dev/serial/by-id"),
+                             QString::fromStdString(programDir_),
+                             QString::fromStdString(programDir_) + QStringLiteral("ports.conf")};
     for (const QString& path : wanted)
         if (QFileInfo::exists(path) && !watcher_.files().contains(path) &&
             !watcher_.directories().contains(path))

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include "app/windows/code_view.h"
 #include "gui/code_image.h"
 #include "gui/file_dialog_runner.h"
 #include "gui/help_window.h"

@@ -275,12 +275,14 @@ void EditorWindowsTest::chipListEditorTogglesWithSpaceAndEnter() {
             QTest::keyClick(grid, key);
             seen << grid->model()->index(row, 1).data().toString();
         }
-        QVERIFY(window->isVisible());         // Enter toggled; it pressed no button
-        QTest::keyClick(grid, Qt::Key_Space); // back to Y: no change to save
+        QVERIFY(window->isVisible());           // Enter toggled; it pressed no button
+        rig.prompter.answers = {MsgAnswer::No}; // the change is not saved
         window->close();
     });
     QVERIFY(rig.model->Edit1Click());
     QCOMPARE(seen, QStringList({"N", "Y", "N"}));
+    QCOMPARE(rig.prompter.asked.back().text,
+             std::string("Chip list has changed.\r\rSave changes?"));
     QVERIFY(rig.prompter.unscripted.empty());
 }
 
