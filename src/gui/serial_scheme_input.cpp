@@ -5,18 +5,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/trim.h"
+
 namespace bw::gui {
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::optional<std::uint64_t> Number(std::string text, int base) {
-    text = Trimmed(text);
+    text = std::string(Trim(text));
     if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.erase(0, 2);
     if (text.empty()) return std::nullopt;
