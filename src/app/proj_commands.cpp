@@ -79,6 +79,10 @@ void ProjModel::CodeScrollWheel(bool towardsUser) {
     if (bw::CodeScrollWheel(memory_.Scroll, towardsUser)) Notify(ModelChange::CodeMemory);
 }
 
+void ProjModel::SetCodeViewRows(int rows) {
+    if (bw::SetCodeViewRows(memory_, rows)) Notify(ModelChange::CodeMemory);
+}
+
 void ProjModel::SetCodeScrollFocus(bool focus) {
     memory_.Scroll.HasFocus = focus;
 }

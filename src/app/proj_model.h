@@ -55,7 +55,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
 
     // The steps the command-line front end composes on its own.
     // Reads pro.dat over the current values (missing or unreadable files give the defaults).
-    Settings LoadSettings() const;
+    Settings LoadSettings(std::string* refusal = nullptr) const;
     // Programmer model, reset polarity and the option switches from settings.
     void ApplySettings(const Settings& settings);
     // Loads the chip list for the current model; false (its message shown) when it fails.
@@ -113,6 +113,8 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void CodeScrollChange(int position);
     void CodeScrollWheel(bool towardsUser);
     void SetCodeScrollFocus(bool focus);
+    // The code view shows this many rows now (its height changed).
+    void SetCodeViewRows(int rows);
 
     // Runs on every Program after the files are (re)loaded and before anything is sent: it may
     // change the image (a serial number, calibration values put back). An error text stops the
@@ -120,6 +122,9 @@ class ProjModel : private LinkHost, private LinkSwitches {
     using ProgrammingHook =
         std::function<std::optional<std::string>(CodeMemory& image, const ChipRecord& chip)>;
     void SetBeforeProgramming(ProgrammingHook hook) { beforeProgramming_ = std::move(hook); }
+    // Runs once every question of a Program is answered, immediately before the first byte goes
+    // to the chip; an error text stops the run as above. Empty (the default): nothing is done.
+    void SetBeforeWritingChip(ProgrammingHook hook) { beforeWritingChip_ = std::move(hook); }
 
     // Views learn of changes through this (nullptr: none).
     void SetObserver(ModelObserver* observer) { observer_ = observer; }
@@ -224,6 +229,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool LoadMultipleHexFiles() override;
     bool CheckOscalValue() override;
     bool BeforeProgramming() override;
+    bool BeforeWritingChip() override;
     ProgrammingCounts SetProgrammingDataSize() override;
     void SaveFile() override;
     bool CalibrationCheck(const std::uint8_t* configBlock) override;
@@ -243,6 +249,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
+    bool RunProgrammingHook(const ProgrammingHook& hook);
     CalibHooks Hooks();
     void Notify(ModelChange change);
     void OscalChanged();
@@ -275,6 +282,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool settingsTaken_ = true;
     ModelObserver* observer_ = nullptr;
     ProgrammingHook beforeProgramming_;
+    ProgrammingHook beforeWritingChip_;
 };
 
 } // namespace bw

@@ -29,6 +29,9 @@ class ChipListEditorWindow : public QDialog {
   signals:
     void helpRequested(int context);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     ChipListEditor& editor_;
     Prompter& prompter_;

@@ -13,6 +13,13 @@ namespace bw {
 // --- starting an operation ---
 
 void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
+    if (settling_) {
+        // Bytes of an exchange that ended early are still arriving: the command begins once
+        // they have stopped.
+        DisableUserButtons();
+        AfterQuiet([this, operationCode] { InitialiseProgrammerVariables(operationCode); });
+        return;
+    }
     const ChipRecord& chip = Chip();
     DropPartialAnnouncement();
     resetPending_ = false;
@@ -62,8 +69,11 @@ void LinkEngine::Serial1RxData(const std::uint8_t* data, std::size_t size) {
 void LinkEngine::HandleEvent(const std::uint8_t* data, std::size_t size) {
     // While the board is held in reset or a wait runs, whatever arrives is line noise; once the
     // program is closing, nothing that arrives may start anything (a board announcing itself
-    // again would otherwise start another quick run).
-    if (waitId_ || closing_) return;
+    // again would otherwise start another quick run). While the line settles after an exchange
+    // that ended early, what arrives is the rest of that exchange.
+    if (closing_) return;
+    if (settling_) return RestartQuietTimer();
+    if (waitId_) return;
     watchdogCount_ = 0;
     rxBuffer_.insert(rxBuffer_.end(), data, data + size);
     if (rxBuffer_.empty()) return;

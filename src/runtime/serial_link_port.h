@@ -21,6 +21,8 @@ class SerialLinkPort : public LinkPort {
     void setDataHandler(DataHandler handler) { handler_ = std::move(handler); }
     // Called when a port that counted as open while it connected did not open after all.
     void setFailureHandler(std::function<void()> handler) { failed_ = std::move(handler); }
+    // Called whenever bytes go to the board.
+    void setSendHandler(std::function<void()> handler) { sent_ = std::move(handler); }
 
     bool open(int portNumber) override;
     void close() override;
@@ -40,6 +42,7 @@ class SerialLinkPort : public LinkPort {
     TSerial& serial_;
     DataHandler handler_;
     std::function<void()> failed_;
+    std::function<void()> sent_;
     std::chrono::steady_clock::time_point lastReceive_{};
 };
 

@@ -1,8 +1,7 @@
 #pragma once
-// The code view: how 16 display lines are drawn, as data the widget paints, and the rules of its
+// The code view: how its display lines are drawn, as data the widget paints, and the rules of its
 // scroll bar and mouse wheel.
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,15 @@ inline constexpr Rgb kSilver{192, 192, 192};
 inline constexpr Rgb kGrey{128, 128, 128};
 inline constexpr Rgb kRed{255, 0, 0};
 
-// The drawing surface: fixed-pitch "Courier New", characters 11 pixels high, 1-pixel pen.
+// The drawing's units: a character cell of the fixed-pitch font is kCodeCellWidth wide and
+// kCodeRowHeight high; the view scales them to the font it paints with. At the default size the
+// surface is kCodeViewWidth by kCodeViewHeight units and shows kCodeViewRows rows.
 inline constexpr int kCodeViewWidth = 438;
 inline constexpr int kCodeViewHeight = 231;
-inline constexpr int kCodeFontHeight = 11;
-inline constexpr const char* kCodeFontFamily = "Courier New";
+inline constexpr int kCodeCellWidth = 7;
+inline constexpr int kCodeRowHeight = 14;
+inline constexpr int kCodeFirstRowTop = 5;
+inline constexpr int kCodeGutterRight = 42; // the address gutter's right edge
 
 // A vertical line over the full height at X.
 struct CodeViewLine {
@@ -64,18 +67,22 @@ struct CodeViewDrawing {
     bool Drawn = false; // nothing is drawn while there are no display lines
     std::vector<CodeViewLine> Lines;
     CodeViewRect Gutter;
-    std::array<CodeViewRow, kCodeViewRows> Rows;
+    std::vector<CodeViewRow> Rows; // Scroll.Rows of them
 };
 
-// Row r shows display line (scroll position + r), padded with spaces to 57 characters so it paints
-// over the row's old text. "ROM DATA" and "EEPROM DATA" are red on white at x 56; other lines show
-// a space and the address with its colon black on silver at x 0 and the rest black on white at
-// x 48.
+// Row r (of Scroll.Rows) shows display line (scroll position + r), padded with spaces to 57
+// characters so it paints over the row's old text. "ROM DATA" and "EEPROM DATA" are red on white at
+// x 56; other lines show a space and the address with its colon black on silver at x 0 and the rest
+// black on white at x 48.
 CodeViewDrawing DisplayCodeLines(const CodeMemory& memory);
 
 // Moves the scroll bar, kept between 0 and its maximum. True when the position changed (the view
 // is then redrawn).
 bool SetCodeScrollPosition(CodeScroll& scroll, int position);
+
+// The view shows this many rows (at least 1): the scroll maximum follows, and the position stays
+// within it. True when the position or the maximum changed.
+bool SetCodeViewRows(CodeMemory& memory, int rows);
 
 // One wheel event moves the view exactly one line (+1 towards the user, -1 away), and only while
 // the scroll bar holds the input focus. True when the position changed.

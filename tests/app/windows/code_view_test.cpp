@@ -159,6 +159,45 @@ TEST(DisplayCodeLines, StartsAtTheScrollPosition) {
     EXPECT_EQ(DisplayCodeLines(m).Rows[0].Segments[0].Text, " 0048:");
 }
 
+TEST(CodeScroll, RowsShownSetTheRangeAndKeepThePositionInIt) {
+    const ChipRecord chip = testchips::Make(CoreTypeCode::BIT14_A, 152, 0, 1); // 20 lines
+    struct Case {
+        int rows;
+        int positionBefore;
+        int rowsAfter;
+        int max;
+        int position;
+        bool changed;
+    } cases[] = {
+        {16, 4, 16, 4, 4, false}, // the default: nothing moves
+        {10, 4, 10, 10, 4, true}, // fewer rows: more to scroll
+        {30, 4, 30, 0, 0, true},  // every line shows: back to the top
+        {18, 4, 18, 2, 2, true},  // the last line stays at the bottom
+        {0, 0, 1, 19, 0, true},   // never fewer than one row
+    };
+    for (const auto& c : cases) {
+        CodeMemory m = Blank(chip);
+        CreateCodeData(m, chip);
+        m.Scroll.Position = c.positionBefore;
+        EXPECT_EQ(SetCodeViewRows(m, c.rows), c.changed) << c.rows;
+        EXPECT_EQ(m.Scroll.Rows, c.rowsAfter) << c.rows;
+        EXPECT_EQ(m.Scroll.Max, c.max) << c.rows;
+        EXPECT_EQ(m.Scroll.Position, c.position) << c.rows;
+        // The drawing has a row for every row shown, and the last line is reachable.
+        const CodeViewDrawing d = DisplayCodeLines(m);
+        ASSERT_EQ(d.Rows.size(), static_cast<std::size_t>(c.rowsAfter)) << c.rows;
+        EXPECT_GE(d.Gutter.Bottom, d.Rows.back().Top + kCodeRowHeight) << c.rows;
+        m.Scroll.Position = m.Scroll.Max;
+        const auto lastShown = static_cast<std::size_t>(19 - m.Scroll.Max);
+        EXPECT_EQ(DisplayCodeLines(m).Rows[lastShown].Segments[0].Text, " 0090:") << c.rows;
+    }
+    // A view that shows more rows keeps that when new data comes.
+    CodeMemory m = Blank(chip);
+    SetCodeViewRows(m, 12);
+    CreateCodeData(m, chip);
+    EXPECT_EQ(m.Scroll.Max, 8);
+}
+
 TEST(CodeScroll, WheelMovesOneLineOnlyWithFocusAndStaysInRange) {
     CodeScroll s;
     s.Max = 2;

@@ -1,13 +1,15 @@
-#include "gui/serial_scheme_input.h"
+#include "production/serial_scheme_input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "common/trim.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -20,6 +22,14 @@ std::optional<std::uint64_t> Number(std::string text, int base) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// Decimal digits only: a number, though perhaps one too large for 64 bits.
+bool IsDecimal(const std::string& s) {
+    const std::string text(Trim(s));
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
 }
 
 std::string Hex(int value) {
@@ -47,6 +57,9 @@ std::variant<SerialScheme, std::string> SchemeFromInput(const SerialSchemeInput&
     if (!step || *step == 0) return std::string("The step must be a whole number from 1 up.");
     scheme.Step = *step;
     const auto next = Number(input.Next, 10);
+    if (!next && IsDecimal(input.Next))
+        return "The next number is too large: the largest is " +
+               std::to_string(std::numeric_limits<std::uint64_t>::max()) + ".";
     if (!next) return std::string("The next number must be a whole number, 0 or more.");
     scheme.Next = *next;
     if (!SerialBytes(scheme, scheme.Next))
@@ -87,4 +100,4 @@ std::string SchemeRangeText(const SerialScheme& scheme, const ChipRecord* chip) 
     return {};
 }
 
-} // namespace bw::gui
+} // namespace bw

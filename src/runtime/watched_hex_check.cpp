@@ -1,4 +1,4 @@
-#include "gui/watched_hex_check.h"
+#include "runtime/watched_hex_check.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "codemem/hex_records.h"
 #include "common/text_file.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -25,8 +25,9 @@ class SilentPrompter : public Prompter {
 
 std::optional<std::string> WatchedHexProblem(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride) {
-    const auto lines = ReadTextLines(path);
-    if (!lines) return path + " cannot be read";
+    FileProblem problem;
+    const auto lines = ReadTextLines(path, kDataFileLimit, &problem);
+    if (!lines) return problem.message;
     // The checks stop at the end record and accept a file cut off after a whole line: a file
     // still being written has no end record yet.
     const bool ended = std::any_of(lines->begin(), lines->end(),
@@ -38,4 +39,4 @@ std::optional<std::string> WatchedHexProblem(const std::string& path, const Chip
     return std::nullopt;
 }
 
-} // namespace bw::gui
+} // namespace bw

@@ -1,9 +1,9 @@
-#include "gui/production_settings.h"
+#include "production/production_settings.h"
 
 #include "common/text_file.h"
 #include "common/trim.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -68,7 +68,7 @@ std::string FormatProductionSettings(const ProductionSettings& s) {
 }
 
 ProductionSettings LoadProductionSettings(const std::string& path) {
-    const auto text = ReadWholeFile(path);
+    const auto text = ReadWholeFile(path, kSettingsFileLimit);
     return text ? ParseProductionSettings(*text) : ProductionSettings{};
 }
 
@@ -87,4 +87,4 @@ BenchFiles BenchFilesOf(const ProductionSettings& s) {
     return files;
 }
 
-} // namespace bw::gui
+} // namespace bw

@@ -1,4 +1,4 @@
-#include "gui/production_log_table.h"
+#include "production/production_log_table.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 #include "common/text_file.h"
 #include "production/production_log.h"
 
-namespace bw::gui {
+namespace bw {
 
 namespace {
 
@@ -120,8 +120,9 @@ std::vector<LogRow> LogRowsOf(const std::string& text) {
 
 std::variant<std::vector<LogRow>, std::string> ReadLogRows(const std::string& path) {
     if (!FileExists(path)) return std::vector<LogRow>{};
-    const auto text = ReadWholeFile(path);
-    if (!text) return "The production log " + path + " cannot be read: " + std::strerror(errno);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path, kRecordFileLimit, &problem);
+    if (!text) return "The production log cannot be read: " + problem.message;
     return LogRowsOf(*text);
 }
 
@@ -153,4 +154,4 @@ std::string LogCsv(const std::vector<const LogRow*>& rows) {
     return csv;
 }
 
-} // namespace bw::gui
+} // namespace bw

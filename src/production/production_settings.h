@@ -9,7 +9,7 @@
 
 #include "production/production_bench.h"
 
-namespace bw::gui {
+namespace bw {
 
 inline constexpr const char* kProductionSettingsFileName = "production.conf";
 
@@ -39,4 +39,4 @@ std::optional<std::string> SaveProductionSettings(const std::string& path,
 // The files the bench is to use: only those switched on.
 BenchFiles BenchFilesOf(const ProductionSettings& settings);
 
-} // namespace bw::gui
+} // namespace bw

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace bw::gui {
+namespace bw {
 
 enum class LogRowKind { Record, TornLastLine, Unreadable };
 
@@ -34,4 +34,4 @@ bool LogRowMatches(const LogRow& row, const std::string& filter);
 // they hold a comma, a quote or a line break.
 std::string LogCsv(const std::vector<const LogRow*>& rows);
 
-} // namespace bw::gui
+} // namespace bw

@@ -8,7 +8,7 @@
 #include "chipdb/chip_record.h"
 #include "production/serial_scheme.h"
 
-namespace bw::gui {
+namespace bw {
 
 struct SerialSchemeInput {
     SerialArea Area = SerialArea::Eeprom;
@@ -31,4 +31,4 @@ SerialSchemeInput InputFromScheme(const SerialScheme& scheme);
 // bytes a ROM word.
 std::string SchemeRangeText(const SerialScheme& scheme, const ChipRecord* chip);
 
-} // namespace bw::gui
+} // namespace bw

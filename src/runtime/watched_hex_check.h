@@ -8,11 +8,11 @@
 
 #include "chipdb/chip_record.h"
 
-namespace bw::gui {
+namespace bw {
 
 // nullopt when the file reads, passes the HEX checks and ends with its end record; else what is
 // wrong with it (for the status line).
 std::optional<std::string> WatchedHexProblem(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride);
 
-} // namespace bw::gui
+} // namespace bw
