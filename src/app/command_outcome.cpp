@@ -30,42 +30,47 @@ const char* LinkOperationName(LinkOperation op) {
     return "?";
 }
 
-const char* LinkOutcomeName(LinkOutcome outcome) {
+namespace {
+
+// Everything said about one outcome, in one place.
+struct OutcomeWords {
+    const char* name;  // for scripts and the production log
+    const char* words; // for a person
+    int exitStatus;
+};
+
+OutcomeWords WordsFor(LinkOutcome outcome) {
     switch (outcome) {
     case LinkOutcome::Success:
-        return "success";
+        return {"success", "success", 0};
     case LinkOutcome::Refused:
-        return "refused";
+        return {"refused", "refused", 3};
     case LinkOutcome::Cancelled:
-        return "cancelled";
+        return {"cancelled", "cancelled", 3};
     case LinkOutcome::Mismatch:
-        return "mismatch";
+        return {"mismatch", "mismatch", 4};
     case LinkOutcome::NoAnswer:
-        return "no-answer";
+        return {"no-answer", "no answer from the board", 5};
     case LinkOutcome::ProtocolError:
-        return "protocol-error";
+        return {"protocol-error", "unexpected reply", 1};
     case LinkOutcome::PortFailed:
-        return "failed";
+        return {"failed", "the serial port did not open", 1};
     }
-    return "?";
+    return {"?", "?", 1};
+}
+
+} // namespace
+
+const char* LinkOutcomeName(LinkOutcome outcome) {
+    return WordsFor(outcome).name;
+}
+
+const char* LinkOutcomeText(LinkOutcome outcome) {
+    return WordsFor(outcome).words;
 }
 
 int ExitStatusFor(LinkOutcome outcome) {
-    switch (outcome) {
-    case LinkOutcome::Success:
-        return 0;
-    case LinkOutcome::Refused:
-    case LinkOutcome::Cancelled:
-        return 3;
-    case LinkOutcome::Mismatch:
-        return 4;
-    case LinkOutcome::NoAnswer:
-        return 5;
-    case LinkOutcome::ProtocolError:
-    case LinkOutcome::PortFailed:
-        return 1;
-    }
-    return 1;
+    return WordsFor(outcome).exitStatus;
 }
 
 } // namespace bw

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "cli/cli_paths.h"
-#include "cli/hex_coverage.h"
+#include "codemem/hex_reader.h"
 #include "codemem/hex_writer.h"
 #include "codemem/programming_size.h"
 #include "common/text_file.h"
@@ -42,7 +42,7 @@ void WarnDataOutsideChip(CliContext& ctx, const ChipRecord& chip,
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto text = ReadWholeFile(files[i], kDataFileLimit);
         if (!text) continue;
-        const auto address = FirstAddressOutsideChip(*text, chip, eepromOverride);
+        const auto address = FirstByteNotLoaded(*text, chip, eepromOverride);
         if (!address) continue;
         char hex[16];
         std::snprintf(hex, sizeof hex, *address > 0xFFFF ? "0x%06lX" : "0x%04lX", *address);

@@ -20,7 +20,8 @@ std::optional<std::vector<std::string>> InputFiles(CliContext& ctx);
 // cannot be written there: a directory, a device or FIFO, a missing directory.
 std::optional<std::string> OutputFile(CliContext& ctx);
 
-// One warning per file that holds data outside the chip, with the first such address.
+// One warning per file that holds data a load puts nowhere (outside the chip, or past where the
+// reader stops), with the first such address.
 void WarnDataOutsideChip(CliContext& ctx, const ChipRecord& chip,
                          const std::vector<std::string>& files, bool eepromOverride);
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "codemem/hex_records.h"
 #include "common/text_file.h"
 
 namespace bw {
@@ -12,77 +13,24 @@ namespace bw {
 namespace {
 
 using LineViews = std::span<const std::string_view>;
+using Walk = HexRecordWalk;
 
-constexpr std::size_t kEndLineLength = 11; // a record without data: the end of the file
-constexpr std::size_t kMaxLineLength = 43; // 16 data bytes
+// The data bytes each pass put somewhere: bit k of entry i is byte k of line i's record. Null
+// when nobody asks.
+using Placed = std::vector<std::uint32_t>;
 
-// Digit values of either case (as CheckASCII accepts them), -1 for every other character. A
-// table, because the check and the passes look at every character of a file several times.
-constexpr std::array<signed char, 256> kDigits = [] {
-    std::array<signed char, 256> t{};
-    t.fill(-1);
-    for (int c = 0; c < 10; ++c)
-        t['0' + c] = static_cast<signed char>(c);
-    for (int c = 0; c < 6; ++c) {
-        t['A' + c] = static_cast<signed char>(10 + c);
-        t['a' + c] = static_cast<signed char>(10 + c);
-    }
-    return t;
-}();
-
-int Digit(char c) {
-    return kDigits[static_cast<unsigned char>(c)];
-}
-
-// Value of two hex digits of either case, or -1.
-int ByteAt(std::string_view s, std::size_t at) {
-    if (at + 2 > s.size()) return -1;
-    const int hi = Digit(s[at]);
-    const int lo = Digit(s[at + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
-// The fields of one record line. The passes run on lines the check has passed, but they are
-// public and must not misread anything else: a line they cannot take apart is reported.
-struct Record {
-    bool ok = false;
-    int count = 0;   // n, the number of data bytes the record claims
-    int address = 0; // a, a byte address
-    int type = 0;
-    std::string_view data; // the digits between the record type and the checksum
-    bool dataMatches() const { return data.size() == static_cast<std::size_t>(2 * count); }
-};
-
-Record ParseRecord(std::string_view line) {
-    Record r;
-    if (line.size() < kEndLineLength) return r;
-    const int n = ByteAt(line, 1);
-    const int ah = ByteAt(line, 3);
-    const int al = ByteAt(line, 5);
-    const int t = ByteAt(line, 7);
-    if (n < 0 || ah < 0 || al < 0 || t < 0) return r;
-    r.ok = true;
-    r.count = n;
-    r.address = ah * 256 + al;
-    r.type = t;
-    r.data = line.substr(9, line.size() - kEndLineLength);
-    return r;
-}
-
-// A type-04 line of exactly 15 characters sets the upper address; -1 when the line is no such
-// record, else the new upper address.
-int UpperAddress(std::string_view line) {
-    if (line.size() != 15 || line.substr(7, 2) != "04") return -1;
-    const int hi = ByteAt(line, 9);
-    const int lo = ByteAt(line, 11);
-    return hi < 0 || lo < 0 ? -1 : hi * 256 + lo;
+// Marks the bytes of a value of `digits` digits at digit offset `at` of a record's data.
+void MarkPlaced(Placed* placed, std::size_t line, std::size_t at, std::size_t digits) {
+    if (placed == nullptr || line >= placed->size()) return;
+    for (std::size_t byte = at / 2; byte < (at + digits) / 2 && byte < 32; ++byte)
+        (*placed)[line] |= 1u << byte;
 }
 
 // The 16-bit word stored low byte first at value index k of 4-digit steps; a lone last byte takes
 // FF as its high byte. -1 when a digit is not hexadecimal.
 int WordAt(std::string_view data, std::size_t k) {
-    const int lo = ByteAt(data, 4 * k);
-    const int hi = 4 * k + 4 <= data.size() ? ByteAt(data, 4 * k + 2) : 0xFF;
+    const int lo = HexByteAt(data, 4 * k);
+    const int hi = 4 * k + 4 <= data.size() ? HexByteAt(data, 4 * k + 2) : 0xFF;
     return lo < 0 || hi < 0 ? -1 : hi * 256 + lo;
 }
 
@@ -126,14 +74,14 @@ int ScanLines(LineViews lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         const int bad = static_cast<int>(i);
-        if (line.size() < kEndLineLength || line.size() > kMaxLineLength) return bad;
-        if (line.size() == kEndLineLength) return -1;
+        if (line.size() < kHexEndLineLength || line.size() > kHexMaxLineLength) return bad;
+        if (line.size() == kHexEndLineLength) return -1;
         const std::string_view type = line.substr(7, 2);
         if (i == 0 && type != "00" && type != "04") return bad;
         if (line[0] != ':') return bad;
         for (std::size_t k = 1; k < line.size(); ++k)
-            if (Digit(line[k]) < 0) return bad;
-        const Record r = ParseRecord(line);
+            if (HexDigit(line[k]) < 0) return bad;
+        const HexRecord r = ParseHexRecord(line);
         const long word = r.address / 2;
         if (i == 0) expected = word;
         if (word < expected) {
@@ -141,55 +89,45 @@ int ScanLines(LineViews lines) {
             expected = word;
         }
         expected += r.count / 2;
-        if (line.size() != kEndLineLength + 2 * static_cast<std::size_t>(r.count)) return bad;
+        if (line.size() != kHexEndLineLength + 2 * static_cast<std::size_t>(r.count)) return bad;
         int sum = 0;
         for (std::size_t k = 1; k + 2 < line.size(); k += 2)
-            sum += ByteAt(line, k);
-        if (((-sum) & 0xFF) != ByteAt(line, line.size() - 2)) return bad;
+            sum += HexByteAt(line, k);
+        if (((-sum) & 0xFF) != HexByteAt(line, line.size() - 2)) return bad;
     }
     return -1;
 }
 
-int RomPass(LineViews lines, const ChipRecord& chip, std::vector<int>& rom) {
+int RomPass(LineViews lines, const ChipRecord& chip, std::vector<int>& rom,
+            Placed* placed = nullptr) {
     const long size = std::min<long>(chip.ROMsize, static_cast<long>(rom.size()));
-    int upper = 0;
-    for (std::size_t i = 0; i < lines.size() && lines[i].size() != kEndLineLength; ++i) {
-        const int u = UpperAddress(lines[i]);
-        if (u >= 0) {
-            upper = u;
-            continue;
-        }
-        const Record r = ParseRecord(lines[i]);
-        if (!r.ok) return static_cast<int>(i);
-        long position = RomPosition(upper, r.address);
+    for (Walk walk(lines, Walk::FirstUpper::Applies); walk.Next();) {
+        const HexRecord& r = walk.Record();
+        if (!r.ok) return walk.IndexAsInt();
+        long position = RomPosition(walk.Upper(), r.address);
         if (position > size || !r.dataMatches()) return -1;
         for (std::size_t k = 0; k < ValueCount(r.data, 4); ++k, ++position) {
             if (position >= size) return -1;
             const int word = WordAt(r.data, k);
-            if (word < 0) return static_cast<int>(i);
+            if (word < 0) return walk.IndexAsInt();
             rom[static_cast<std::size_t>(position)] = word;
+            MarkPlaced(placed, walk.Index(), 4 * k, 4);
         }
     }
     return -1;
 }
 
 int EepromPass(LineViews lines, const ChipRecord& chip, bool eepromOverride,
-               std::vector<int>& eeprom) {
+               std::vector<int>& eeprom, Placed* placed = nullptr) {
     if (!chip.FlashChip || chip.EEPROMsize == 0) return -1;
     const long size = std::min<long>(chip.EEPROMsize, static_cast<long>(eeprom.size()));
     const bool wordArea = !chip.Is16Bit();
-    int upper = 0;
-    for (std::size_t i = 0; i < lines.size() && lines[i].size() != kEndLineLength; ++i) {
-        // A type-04 first line is read as a data record at its own address, which lies in no
-        // EEPROM area.
-        const int u = i == 0 ? -1 : UpperAddress(lines[i]);
-        if (u >= 0) {
-            upper = u;
-            continue;
-        }
-        const Record r = ParseRecord(lines[i]);
-        if (!r.ok) return static_cast<int>(i);
-        const long position = BytePosition(upper, r.address);
+    // A type-04 first line is read as a data record at its own address, which lies in no EEPROM
+    // area.
+    for (Walk walk(lines, Walk::FirstUpper::IsData); walk.Next();) {
+        const HexRecord& r = walk.Record();
+        if (!r.ok) return walk.IndexAsInt();
+        const long position = BytePosition(walk.Upper(), r.address);
         long index = 0;
         std::size_t digits = 0;
         if (wordArea && position >= 0x4200 && position <= 0x4200 + 2L * chip.EEPROMsize - 1) {
@@ -205,32 +143,27 @@ int EepromPass(LineViews lines, const ChipRecord& chip, bool eepromOverride,
             index /= 2;
             digits = 4;
         }
-        if (!r.dataMatches()) return static_cast<int>(i);
+        if (!r.dataMatches()) return walk.IndexAsInt();
         for (std::size_t k = 0; k < ValueCount(r.data, digits); ++k, ++index) {
             if (index >= size) return -1;
-            const int value = ByteAt(r.data, digits * k);
-            if (value < 0) return static_cast<int>(i);
+            const int value = HexByteAt(r.data, digits * k);
+            if (value < 0) return walk.IndexAsInt();
             eeprom[static_cast<std::size_t>(index)] = value;
+            MarkPlaced(placed, walk.Index(), digits * k, digits);
         }
     }
     return -1;
 }
 
-int IdPass(LineViews lines, const ChipRecord& chip, std::string& idText) {
+int IdPass(LineViews lines, const ChipRecord& chip, std::string& idText, Placed* placed = nullptr) {
     idText = "FFFFFFFF";
     const long limit = chip.Is16Bit() ? 8 : 4;
     const bool afterRom = chip.CoreType == CoreTypeCode::BIT14_H || chip.Is16F54or57;
     const long romBytes = 2L * chip.ROMsize;
-    int upper = 0;
-    for (std::size_t i = 0; i < lines.size() && lines[i].size() != kEndLineLength; ++i) {
-        const int u = i == 0 ? -1 : UpperAddress(lines[i]);
-        if (u >= 0) {
-            upper = u;
-            continue;
-        }
-        const Record r = ParseRecord(lines[i]);
-        if (!r.ok) return static_cast<int>(i);
-        const long position = BytePosition(upper, r.address);
+    for (Walk walk(lines, Walk::FirstUpper::IsData); walk.Next();) {
+        const HexRecord& r = walk.Record();
+        if (!r.ok) return walk.IndexAsInt();
+        const long position = BytePosition(walk.Upper(), r.address);
         long p = 0;
         std::size_t digits = 0;
         if (afterRom) {
@@ -246,17 +179,19 @@ int IdPass(LineViews lines, const ChipRecord& chip, std::string& idText) {
             p = position - 0x1FFFF;
             digits = 2;
         }
-        if (!r.dataMatches()) return static_cast<int>(i);
+        if (!r.dataMatches()) return walk.IndexAsInt();
         for (std::size_t k = 0; k < ValueCount(r.data, digits); ++k, ++p) {
             if (p > limit) return -1;
             // The low digit of the value's first byte, in the case the file wrote it.
             idText[static_cast<std::size_t>(p - 1)] = r.data[digits * k + 1];
+            MarkPlaced(placed, walk.Index(), digits * k, digits);
         }
     }
     return -1;
 }
 
-int FusePass(LineViews lines, const ChipRecord& chip, std::array<int, kMaxFuseWords>& fuse) {
+int FusePass(LineViews lines, const ChipRecord& chip, std::array<int, kMaxFuseWords>& fuse,
+             Placed* placed = nullptr) {
     fuse = chip.FUSEblank;
     int base = 0x30000;
     if (chip.CoreType == CoreTypeCode::BIT14_H || chip.WordMask == 0xFFF)
@@ -264,26 +199,21 @@ int FusePass(LineViews lines, const ChipRecord& chip, std::array<int, kMaxFuseWo
     else if (chip.WordMask == 0x3FFF)
         base = 0x2007;
     const int fuseCount = std::min(chip.FuseCount, kMaxFuseWords);
-    int upper = 0;
-    for (std::size_t i = 0; i < lines.size() && lines[i].size() != kEndLineLength; ++i) {
-        const int u = UpperAddress(lines[i]);
-        if (u >= 0) {
-            upper = u;
-            continue;
-        }
-        const Record r = ParseRecord(lines[i]);
-        if (!r.ok) return static_cast<int>(i);
-        const int position = FusePosition(upper, r.address);
+    for (Walk walk(lines, Walk::FirstUpper::Applies); walk.Next();) {
+        const HexRecord& r = walk.Record();
+        if (!r.ok) return walk.IndexAsInt();
+        const int position = FusePosition(walk.Upper(), r.address);
         if (position < base || position > base + fuseCount - 1) continue;
-        if (!r.dataMatches()) return static_cast<int>(i);
+        if (!r.dataMatches()) return walk.IndexAsInt();
         std::size_t word = static_cast<std::size_t>(position - base);
         for (std::size_t k = 0; k < r.data.size() / 4; ++k) {
             const int value = WordAt(r.data, k);
-            if (value < 0) return static_cast<int>(i);
+            if (value < 0) return walk.IndexAsInt();
             fuse[word] = chip.FUSEblank[word] & value;
+            MarkPlaced(placed, walk.Index(), 4 * k, 4);
             if (++word == kMaxFuseWords) return -1;
         }
-        if (r.data.size() % 4 != 0) return static_cast<int>(i);
+        if (r.data.size() % 4 != 0) return walk.IndexAsInt();
     }
     return -1;
 }
@@ -331,21 +261,6 @@ std::optional<HexFileContent> ReadLines(LineViews lines, const ChipRecord& chip,
     for (int& w : file.ROM)
         w &= chip.WordMask;
     return file;
-}
-
-// The file's text cut into lines as CR, LF and CR LF end them, without copying them.
-std::vector<std::string_view> SplitLineViews(std::string_view text) {
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
@@ -403,7 +318,27 @@ std::optional<HexFileContent> LoadTheHexFile(const std::string& path, const Chip
                                     : std::string("Error loading file"));
         return std::nullopt;
     }
-    return ReadLines(SplitLineViews(*text), chip, eepromOverride, prompter);
+    return ReadLines(SplitHexLines(*text), chip, eepromOverride, prompter);
+}
+
+std::optional<long> FirstByteNotLoaded(std::string_view text, const ChipRecord& chip,
+                                       bool eepromOverride) {
+    const std::vector<std::string_view> lines = SplitHexLines(text);
+    if (ScanLines(lines) >= 0) return std::nullopt;
+    HexFileContent file = BlankHexFileContent(chip);
+    Placed placed(lines.size(), 0);
+    if (RomPass(lines, chip, file.ROM, &placed) >= 0 ||
+        EepromPass(lines, chip, eepromOverride, file.EEPROM, &placed) >= 0 ||
+        IdPass(lines, chip, file.IdText, &placed) >= 0 ||
+        FusePass(lines, chip, file.Fuse, &placed) >= 0)
+        return std::nullopt;
+    for (Walk walk(lines, Walk::FirstUpper::Applies); walk.Next();) {
+        const HexRecord& r = walk.Record();
+        for (int k = 0; k < r.count; ++k)
+            if ((placed[walk.Index()] & (1u << k)) == 0)
+                return static_cast<long>(walk.Upper()) * 0x10000 + r.address + k;
+    }
+    return std::nullopt;
 }
 
 void ApplyHexFile(const HexFileContent& file, bool merge, const ChipRecord& chip,

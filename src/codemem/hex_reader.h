@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chipdb/chip_record.h"
@@ -53,6 +54,13 @@ std::optional<HexFileContent> ReadHexLines(const std::vector<std::string>& lines
 // Reads the file and runs ReadHexLines ("Error loading file" when it cannot be read).
 std::optional<HexFileContent> LoadTheHexFile(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride, Prompter& prompter);
+
+// The first data byte of a file that a load puts nowhere (in no area of the chip, or past where a
+// pass stops), as the file counts its address: upper address times 0x10000 plus the record's
+// address. nullopt when every byte is loaded, and when the file does not load at all (the load
+// says why).
+std::optional<long> FirstByteNotLoaded(std::string_view hexText, const ChipRecord& chip,
+                                       bool eepromOverride);
 
 // Applies a loaded file. Load: ROM, EEPROM, ID text and fuse words become the file's. Merge: only
 // blank ROM words (== WordMask) and blank EEPROM bytes (255) take the file's value; ID text and

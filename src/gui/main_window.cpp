@@ -68,26 +68,6 @@ QString TimeText() {
     return QLocale::system().toString(QTime::currentTime(), format.trimmed());
 }
 
-const char* OutcomeText(LinkOutcome outcome) {
-    switch (outcome) {
-    case LinkOutcome::Success:
-        return "success";
-    case LinkOutcome::Refused:
-        return "refused";
-    case LinkOutcome::Cancelled:
-        return "cancelled";
-    case LinkOutcome::Mismatch:
-        return "mismatch";
-    case LinkOutcome::NoAnswer:
-        return "no answer from the board";
-    case LinkOutcome::ProtocolError:
-        return "unexpected reply";
-    case LinkOutcome::PortFailed:
-        return "the serial port did not open";
-    }
-    return "";
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -382,8 +362,8 @@ void MainWindow::OnFinished(LinkOperation op, LinkOutcome outcome) {
     exitStatus_ = ExitStatusFor(outcome);
     // A quick run shows no box for its end; the reason goes where a script can read it.
     if (outcome != LinkOutcome::Success)
-        std::cerr << "burnwell: quick run ended without programming (" << OutcomeText(outcome)
-                  << "): " << model_->StatusText() << '\n';
+        std::cerr << "burnwell: quick run ended without programming ("
+                  << LinkOutcomeText(outcome) << "): " << model_->StatusText() << '\n';
 }
 
 void MainWindow::CloseQueued() {

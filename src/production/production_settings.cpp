@@ -1,18 +1,11 @@
 #include "production/production_settings.h"
 
 #include "common/text_file.h"
+#include "common/trim.h"
 
 namespace bw {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::optional<bool> Switch(std::string_view value) {
     if (value == "on") return true;

@@ -4,19 +4,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/trim.h"
+
 namespace bw {
 
 namespace {
 
 constexpr int kMaxWidth = 8;
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Decimal, or hexadecimal after 0x. *tooLarge tells digits beyond 64 bits from no number.
 std::optional<std::uint64_t> ParseNumber(std::string_view s, bool* tooLarge) {

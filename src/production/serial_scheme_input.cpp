@@ -7,18 +7,14 @@
 #include <limits>
 #include <optional>
 
+#include "common/trim.h"
+
 namespace bw {
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
 std::optional<std::uint64_t> Number(std::string text, int base) {
-    text = Trimmed(text);
+    text = std::string(Trim(text));
     if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.erase(0, 2);
     if (text.empty()) return std::nullopt;
@@ -30,7 +26,7 @@ std::optional<std::uint64_t> Number(std::string text, int base) {
 
 // Decimal digits only: a number, though perhaps one too large for 64 bits.
 bool IsDecimal(const std::string& s) {
-    const std::string text = Trimmed(s);
+    const std::string text(Trim(s));
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c)) != 0;
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codemem/hex_reader.h"
+#include "codemem/hex_records.h"
 #include "common/text_file.h"
 
 namespace bw {
@@ -29,9 +30,8 @@ std::optional<std::string> WatchedHexProblem(const std::string& path, const Chip
     if (!lines) return problem.message;
     // The checks stop at the end record and accept a file cut off after a whole line: a file
     // still being written has no end record yet.
-    const bool ended = std::any_of(lines->begin(), lines->end(), [](const std::string& line) {
-        return line.size() == 11 && line[0] == ':' && line.compare(7, 2, "01") == 0;
-    });
+    const bool ended = std::any_of(lines->begin(), lines->end(),
+                                   [](const std::string& line) { return IsHexEndRecord(line); });
     if (!ended) return path + " has no end record yet";
     SilentPrompter silent;
     if (!ReadHexLines(*lines, chip, eepromOverride, silent))

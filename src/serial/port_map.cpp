@@ -7,19 +7,13 @@
 #include <fstream>
 
 #include "common/text_file.h"
+#include "common/trim.h"
 
 namespace bw {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
@@ -52,7 +46,7 @@ PortsConf ParsePortsConf(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string line = lines[i];
         if (const auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        line = Trim(line);
+        line = std::string(Trim(line));
         if (line.empty()) continue;
         const std::string where = "line " + std::to_string(i + 1) + ": ";
         const auto eq = line.find('=');
@@ -60,8 +54,8 @@ PortsConf ParsePortsConf(const std::vector<std::string>& lines) {
             conf.errors.push_back(where + "expected 'N = address'");
             continue;
         }
-        const std::string number = Trim(line.substr(0, eq));
-        const std::string address = Trim(line.substr(eq + 1));
+        const std::string number(Trim(line.substr(0, eq)));
+        const std::string address(Trim(line.substr(eq + 1)));
         if (number.size() != 1 || number[0] < '1' || number[0] > '9') {
             conf.errors.push_back(where + "port number must be 1 to 9");
             continue;
