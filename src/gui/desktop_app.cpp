@@ -1,6 +1,7 @@
 #include "gui/desktop_app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 #include "gui/chip_list_editor_window.h"
@@ -77,7 +78,12 @@ DesktopApp::DesktopApp(DesktopOptions options)
     places_.Follow(production->LogViewer(), QStringLiteral("log-viewer"));
     places_.Follow(shell->Help(), QStringLiteral("help"));
 
-    window_->SetParts({shell, production, [session] { return session->PortName(); }});
+    trace_ = std::make_unique<WireTraceItem>(
+        *session_, prompter_,
+        options.productionFiles ? *options.productionFiles : qtProductionFiles_,
+        QDir::homePath().toStdString() + "/");
+    window_->SetParts(
+        {shell, production, trace_.get(), [session] { return session->PortName(); }});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 

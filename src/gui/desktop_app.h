@@ -17,6 +17,7 @@
 #include "gui/qt_prompter.h"
 #include "gui/shell_windows.h"
 #include "gui/window_places.h"
+#include "gui/wire_trace_item.h"
 #include "runtime/runtime_session.h"
 
 namespace bw::gui {
@@ -63,6 +64,7 @@ class DesktopApp {
     QtProductionFileDialogs qtProductionFiles_;
     ModelSignals signals_;
     std::unique_ptr<RuntimeSession> session_;
+    std::unique_ptr<WireTraceItem> trace_;
     std::unique_ptr<QtEditorWindows> editors_;
     std::unique_ptr<ShellWindows> shell_;
     ProductionWindows* production_ = nullptr; // owned by the main window

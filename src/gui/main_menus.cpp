@@ -11,6 +11,7 @@
 #include "gui/code_image.h"
 #include "gui/main_window.h"
 #include "gui/production_windows.h"
+#include "gui/wire_trace_item.h"
 #include "link/programmer_model.h"
 
 namespace bw::gui {
@@ -128,6 +129,8 @@ void MainWindow::BuildMenus() {
     production->addSeparator();
     AddAction(production, "WatchFiles1", "&Watch HEX Files")->setCheckable(true);
     AddAction(production, "ProgramOnChange1", "Program on &Change")->setCheckable(true);
+    QMenu* diagnostics = AddMenu(options, "Diagnostics1", "Dia&gnostics");
+    AddAction(diagnostics, "WireTrace1", "&Wire Trace...")->setCheckable(true);
 
     QMenu* help = AddMenu(nullptr, "Help1", "&Help");
     AddAction(help, "Contents1", "&Contents");
@@ -216,6 +219,13 @@ void MainWindow::ConnectCommands() {
     production("CalibrationVault1", &ProductionWindows::CalibrationVault1Click);
     production("WatchFiles1", &ProductionWindows::SwitchFileWatch);
     production("ProgramOnChange1", &ProductionWindows::SwitchProgramOnChange);
+
+    // Options, Diagnostics
+    QAction* wireTrace = actions_.value(QStringLiteral("WireTrace1"));
+    connect(wireTrace, &QAction::triggered, this, [this, wireTrace] {
+        if (parts_.trace && !closing_) parts_.trace->Toggle();
+        wireTrace->setChecked(parts_.trace && parts_.trace->Running());
+    });
 
     // Help
     connect(actions_["Contents1"], &QAction::triggered, this, &MainWindow::Contents1Click);

@@ -28,6 +28,7 @@ class CodeImage;
 class ProductionWindows;
 class ShellWindows;
 class SocketImage;
+class WireTraceItem;
 
 // Runs one command of the window through the session (which holds receive events and timers
 // back while it runs).
@@ -49,6 +50,7 @@ class MainWindow : public QMainWindow {
     struct Parts {
         ShellWindows* shell = nullptr;
         ProductionWindows* production = nullptr;
+        WireTraceItem* trace = nullptr;
         // Where the port leads: "/dev/ttyUSB0", "rfc2217://host:port", "sim".
         std::function<std::string()> portName;
     };
