@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QIcon>
 
+#include "gui/board_check_run.h"
 #include "gui/chip_list_editor_window.h"
 #include "gui/code_editor_window.h"
 #include "gui/fuse_editor_window.h"
@@ -82,8 +83,9 @@ DesktopApp::DesktopApp(DesktopOptions options)
         *session_, prompter_,
         options.productionFiles ? *options.productionFiles : qtProductionFiles_,
         QDir::homePath().toStdString() + "/");
-    window_->SetParts(
-        {shell, production, trace_.get(), [session] { return session->PortName(); }});
+    auto* boardCheck = new BoardCheckRun(*session_, signals_, prompter_, run, window_.get());
+    window_->SetParts({shell, production, trace_.get(), boardCheck,
+                       [session] { return session->PortName(); }});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 

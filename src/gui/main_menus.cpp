@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "gui/board_check_run.h"
 #include "gui/code_image.h"
 #include "gui/main_window.h"
 #include "gui/production_windows.h"
@@ -136,6 +137,7 @@ void MainWindow::BuildMenus() {
     AddAction(help, "Contents1", "&Contents");
     AddAction(help, "About1", "&About");
     AddAction(help, "Version1", "&Protocol");
+    AddAction(help, "BoardCheck1", "Check &Board");
 
     for (QAction* action : actions_) {
         const QString caption = action->text();
@@ -231,6 +233,9 @@ void MainWindow::ConnectCommands() {
     connect(actions_["Contents1"], &QAction::triggered, this, &MainWindow::Contents1Click);
     connect(actions_["About1"], &QAction::triggered, this, &MainWindow::About1Click);
     item("Version1", [&m] { m.Version1Click(); });
+    connect(actions_["BoardCheck1"], &QAction::triggered, this, [this] {
+        if (parts_.boardCheck && !closing_) parts_.boardCheck->Start();
+    });
 
     // A check mark follows the model, not the click: a refused command leaves it as it was.
     for (QAction* action : actions_)

@@ -24,6 +24,7 @@ class QScrollBar;
 
 namespace bw::gui {
 
+class BoardCheckRun;
 class CodeImage;
 class ProductionWindows;
 class ShellWindows;
@@ -51,6 +52,7 @@ class MainWindow : public QMainWindow {
         ShellWindows* shell = nullptr;
         ProductionWindows* production = nullptr;
         WireTraceItem* trace = nullptr;
+        BoardCheckRun* boardCheck = nullptr;
         // Where the port leads: "/dev/ttyUSB0", "rfc2217://host:port", "sim".
         std::function<std::string()> portName;
     };

@@ -56,6 +56,7 @@ class DiagnosticsWindowTest : public QObject {
   private slots:
     void wireTraceRecordsTheOpeningAResetAndACommandUntilStopped();
     void wireTraceThatDoesNotStartLeavesTheItemUnchecked();
+    void boardCheckResetsTheBoardAndReportsInOneBox();
 };
 
 void DiagnosticsWindowTest::wireTraceRecordsTheOpeningAResetAndACommandUntilStopped() {
@@ -156,6 +157,30 @@ void DiagnosticsWindowTest::wireTraceThatDoesNotStartLeavesTheItemUnchecked() {
         QVERIFY2(text.find(rig.dir + *c.answer) != std::string::npos, text.c_str());
         QVERIFY2(text.find(c.box) != std::string::npos, text.c_str());
     }
+}
+
+void DiagnosticsWindowTest::boardCheckResetsTheBoardAndReportsInOneBox() {
+    GuiRig rig;
+    rig.Start();
+    QVERIFY(rig.WaitIdle());
+    QAction* item = rig.Window().Action("BoardCheck1");
+    QVERIFY(item);
+    QVERIFY(rig.Window().Menu("Help1")->actions().contains(item));
+    QCOMPARE(QKeySequence::mnemonic(item->text()), QKeySequence(Qt::ALT | Qt::Key_B));
+    rig.prompter.asked.clear();
+
+    // The trigger returns while the reset runs; the box follows its end.
+    item->trigger();
+    QVERIFY(rig.Model().Link().CommandsLocked());
+    QVERIFY(rig.prompter.asked.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompter.asked.size(), std::size_t(1), 10000);
+    const std::string& text = rig.prompter.asked[0].text;
+    QCOMPARE(rig.prompter.asked[0].kind, MsgKind::Information);
+    for (const char* part : {"Port opened: sim", "Reset pulse sent: ", "Announcement heard: ",
+                             "The board answers as expected."})
+        QVERIFY2(text.find(part) != std::string::npos, text.c_str());
+    QVERIFY(rig.WaitIdle());
+    QCOMPARE(rig.prompter.asked.size(), std::size_t(1));
 }
 
 QTEST_MAIN(DiagnosticsWindowTest)
