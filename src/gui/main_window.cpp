@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QTime>
 #include <QWheelEvent>
+#include <algorithm>
 #include <iostream>
 
 #include "app/command_outcome.h"
@@ -137,6 +138,12 @@ void MainWindow::BuildRegions() {
 
     comLabel_ = new ClickLabel(panel1);
     StatusCell(comLabel_, "ComLabel", "Serial port", QRect(4, 244, 46, 20));
+    // Greyed while the port is off, but still read: the palette's subdued text (as a hint in an
+    // empty field) instead of the disabled text, which can all but vanish on the panel.
+    QPalette portOff;
+    portOff.setColor(QPalette::Disabled, QPalette::WindowText,
+                     comLabel_->palette().color(QPalette::Active, QPalette::PlaceholderText));
+    comLabel_->setPalette(portOff);
     icspLabel_ = StatusCell(new QLabel(panel1), "ICSPLabel", "ICSP mode", QRect(52, 244, 36, 20));
     autoLabel_ =
         StatusCell(new QLabel(panel1), "AutoLabel", "Auto program", QRect(90, 244, 36, 20));
@@ -309,6 +316,14 @@ void MainWindow::ExecuteStartupProcedures() {
     bool open = false;
     run_([&] { open = model_->ExecuteStartupProcedures(arguments_); });
     startupDone_ = true;
+    if (const auto& refusal = model_->QuickRunRefusal()) {
+        // The quick run ended before anything was sent; the program closes (the model asked).
+        exitStatus_ = ExitStatusFor(LinkOutcome::Refused);
+        std::string text = *refusal;
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        std::cerr << "burnwell: quick run ended without programming ("
+                  << OutcomeText(LinkOutcome::Refused) << "): " << text << '\n';
+    }
     if (open && !model_->CloseRequested()) {
         if (model_->QuickMode())
             showMinimized();
