@@ -199,7 +199,9 @@ void MainWindowTest::gatingWithoutChipOrPort() {
     // Port 0 does not open: the start-up says so and leaves the port off.
     WriteText(rig.dir + "pro.dat", SettingsText(SettingsWith(0, 1, -1, -1, "")));
     rig.Start();
-    QVERIFY(rig.prompter.saw("There appears to be a problem accessing the COM Port"));
+    QVERIFY2(rig.prompter.saw("There appears to be a problem accessing the COM Port\r\rPort 0 does "
+                              "not exist: the port numbers run from 1 to 9."),
+             rig.prompter.transcript().c_str());
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
     QVERIFY(rig.Find<QLabel>("ComLabel")->toolTip().isEmpty());
     rig.Window().activateWindow();
@@ -505,20 +507,20 @@ void MainWindowTest::unreachableNetworkPortAtStartup() {
     const UnusedTcpPort unused;
     WriteText(rig.dir + "ports.conf",
               "1 = rfc2217://127.0.0.1:" + std::to_string(unused.port()) + "\n");
+    // The last run's settings, so the quick run's chip is selected and the run gets to the port.
+    WriteText(rig.dir + "pro.dat", SettingsWithChip(rig.dir, "16F84A"));
     if (quick)
         rig.Start({kDemoHex, "pic16f84a", "x", "/Q"});
     else
         rig.Start();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return rig.prompter.saw("There appears to be a problem accessing the COM Port"); },
-        10000));
-    QVERIFY(rig.WaitIdle());
     // One box, naming the port, where it leads and why.
-    const std::vector<std::string> shown = rig.prompter.texts();
-    const std::vector<std::string> expected{
+    const std::string expected =
         "There appears to be a problem accessing the COM Port\r\rCOM 1 is rfc2217://127.0.0.1:" +
-        std::to_string(unused.port()) + ": Connection refused"};
-    QVERIFY2(shown == expected, rig.prompter.transcript().c_str());
+        std::to_string(unused.port()) + ": Connection refused";
+    QVERIFY(QTest::qWaitFor([&] { return rig.prompter.saw(expected); }, 10000));
+    QVERIFY(rig.WaitIdle());
+    QVERIFY2(rig.prompter.texts() == std::vector<std::string>{expected},
+             rig.prompter.transcript().c_str());
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
     QCOMPARE(rig.Window().Action("SerialOff1")->text(), QString("Turn Serial &On"));
     QVERIFY(rig.Find<QPushButton>("ProgButt")->isEnabled());
