@@ -6,24 +6,35 @@ set -eu
 build=${1:-build-bench}
 bin="$build/bin"
 work=$(mktemp -d)
+# The stand-ins' process ids live in this shell (never filled inside a $(...) subshell), and every
+# way out ends them by id and waits for them.
 sims=()
-trap 'for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+stop_sims() {
+    local p
+    for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${sims[@]}"; do wait "$p" 2>/dev/null || true; done
+    sims=()
+}
+trap 'stop_sims; rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 cp "$bin/chipinfo.cid" "$work/"
 hex="$(dirname "$0")/../examples/demo/blink_16f84a.hex"
 chips=3
 
-# Starts a paced stand-in whose chips come and go by themselves; prints its address.
+# Starts a paced stand-in whose chips come and go by themselves (in this shell, so its id is
+# kept), and adds its address to ports.
+ports=()
 start_sim() {
     local n=$1
     "$bin/burnwell-boardsim" --port 0 --type 1 --chip 16F84A --chipinfo "$work/chipinfo.cid" \
         --pace --auto-chip 5 >"$work/sim$n.out" 2>/dev/null &
     sims+=($!)
     for _ in $(seq 200); do grep -q rfc2217 "$work/sim$n.out" 2>/dev/null && break; sleep 0.05; done
-    grep -o 'rfc2217://[0-9.:]*' "$work/sim$n.out"
+    ports+=(--port "$(grep -o 'rfc2217://[0-9.:]*' "$work/sim$n.out")")
 }
 
-ports=()
-for n in 1 2 3 4; do ports+=(--port "$(start_sim $n)"); done
+for n in 1 2 3 4; do start_sim $n; done
 printf 'area = eeprom\naddress = 0\nwidth = 2\nnext = 1\n' >"$work/serial.txt"
 
 timed() { # label, then the burnwell-cli arguments

@@ -213,12 +213,15 @@ bool ApplyChipHexText(SimChip& chip, std::string_view text, std::string* error) 
 }
 
 bool LoadChipHex(SimChip& chip, const std::string& path, std::string* error) {
-    const auto text = ReadWholeFile(path);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path, kDataFileLimit, &problem);
     if (!text) {
-        if (error) *error = "cannot read " + path;
+        if (error) *error = problem.message;
         return false;
     }
-    return ApplyChipHexText(chip, *text, error);
+    if (ApplyChipHexText(chip, *text, error)) return true;
+    if (error) *error = path + ": " + *error;
+    return false;
 }
 
 bool DumpChipHex(const SimChip& chip, const std::string& path, std::string* error) {

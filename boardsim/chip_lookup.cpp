@@ -27,9 +27,10 @@ bool Fail(std::string* error, std::string text) {
 
 std::optional<ChipRecord> ChipRecordFromFile(const std::string& path, const std::string& name,
                                              std::string* error) {
-    auto lines = ReadTextLines(path);
+    FileProblem problem;
+    auto lines = ReadTextLines(path, kDataFileLimit, &problem);
     if (!lines) {
-        Fail(error, "cannot read " + path);
+        Fail(error, problem.message);
         return std::nullopt;
     }
     if (const int bad = SyntaxCheckChipList(*lines); bad != -1) {

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
     bw::sim::Board board(setup->board);
     if (!setup->hexIn.empty() && !board.loadHex(setup->hexIn, &error)) {
-        std::cerr << "burnwell-boardsim: " << setup->hexIn << ": " << error << "\n";
+        std::cerr << "burnwell-boardsim: " << error << "\n";
         return 1;
     }
     board.chip().setCodeProtected(setup->startProtected);

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,9 @@ class PairedClient : public Rfc2217Transport {
 
 void SendAll(int fd, const Bytes& bytes) {
     if (bytes.empty()) return;
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t n;
+    do n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
     BW_FUZZ_CHECK(n == static_cast<ssize_t>(bytes.size()));
 }
 
@@ -48,6 +51,7 @@ Bytes ReceiveAll(int fd) {
     std::uint8_t buf[4096];
     for (;;) {
         const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         all.insert(all.end(), buf, buf + n);
     }
@@ -100,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         BW_FUZZ_CHECK(client.open(settings) == 0);
         // The opening runs on its own thread; the server's agreement is already there.
         pollfd opened{client.openFd(), POLLIN, 0};
-        BW_FUZZ_CHECK(poll(&opened, 1, 5000) == 1);
+        BW_FUZZ_CHECK(fuzz::PollRetrying(&opened, 1, 5000) == 1);
         BW_FUZZ_CHECK(client.finishOpen() == 0);
         BW_FUZZ_CHECK(client.serviceTimeoutMs() == -1);
 

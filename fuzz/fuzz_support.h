@@ -2,11 +2,15 @@
 // Shared pieces of the harnesses: an invariant check that libFuzzer reports as a crash, a
 // prompter that answers from the fuzz input, and a scratch directory for files a harness writes.
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "common/prompter.h"
 
@@ -22,6 +26,20 @@ namespace bw::fuzz {
     do {                                                                                           \
         if (!(cond)) ::bw::fuzz::InvariantFailed(#cond, __FILE__, __LINE__);                       \
     } while (0)
+
+// poll() that a signal does not cut short: libFuzzer's time-out alarm fires every second or so and
+// interrupts whatever wait the harness is in. Retries with the time that is left; returns what the
+// last poll() returned (0 when the time ran out).
+inline int PollRetrying(pollfd* fds, nfds_t count, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const int n = ::poll(fds, count, left > 0 ? static_cast<int>(left) : 0);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
 
 // Answers each question from a bit pattern the input chose (bit set: Yes), one bit per question,
 // and counts the boxes shown.

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "bench/bench_prompter.h"
 #include "chipdb/chip_record.h"
 #include "codemem/code_lines.h"
+#include "app/windows/code_view.h"
 #include "gui/code_image.h"
 #include "gui/desktop_app.h"
 
@@ -90,6 +92,25 @@ void StartToFirstPaint(Clock::time_point processStart) {
                 Ms(watch.painted - processStart));
 }
 
+// Repaints the view at each of about 600 scroll positions through the whole memory.
+void TimeRepaints(gui::CodeImage& view, CodeMemory& memory, const char* where) {
+    SetCodeViewRows(memory, view.Rows());
+    std::vector<double> frames;
+    const int step = std::max(1, memory.Scroll.Max / 600);
+    for (int position = 0; position <= memory.Scroll.Max; position += step) {
+        memory.Scroll.Position = position;
+        const auto start = Clock::now();
+        view.repaint();
+        frames.push_back(Ms(Clock::now() - start));
+    }
+    std::sort(frames.begin(), frames.end());
+    const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / frames.size();
+    std::printf("code view repaint %s (%dx%d px, %d rows), %zu display lines, %zu frames: mean "
+                "%.3f ms, 99th %.3f ms, worst %.3f ms (goal < 8 ms)\n",
+                where, view.width(), view.height(), memory.Scroll.Rows, memory.DisplayLines.size(),
+                frames.size(), mean, frames[frames.size() * 99 / 100], frames.back());
+}
+
 void CodeViewRepaint() {
     ChipRecord chip;
     chip.Name = "18F4620";
@@ -102,24 +123,26 @@ void CodeViewRepaint() {
         memory.ROM[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
     memory.EEPROM.assign(1024, 0x5A);
     CreateCodeData(memory, chip);
-    gui::CodeImage view;
-    view.setMemory(&memory);
-    view.show();
-    QApplication::processEvents();
-    std::vector<double> frames;
-    const int step = std::max(1, memory.Scroll.Max / 600);
-    for (int position = 0; position <= memory.Scroll.Max; position += step) {
-        memory.Scroll.Position = position;
-        const auto start = Clock::now();
-        view.repaint();
-        frames.push_back(Ms(Clock::now() - start));
+    {
+        gui::CodeImage view;
+        view.setMemory(&memory);
+        view.resize(view.sizeHint());
+        view.show();
+        QApplication::processEvents();
+        TimeRepaints(view, memory, "at the default size");
     }
-    std::sort(frames.begin(), frames.end());
-    const double mean = std::accumulate(frames.begin(), frames.end(), 0.0) / frames.size();
-    std::printf("code view repaint, %zu display lines, %zu frames: mean %.3f ms, 99th %.3f ms, "
-                "worst %.3f ms (goal < 8 ms)\n",
-                memory.DisplayLines.size(), frames.size(), mean, frames[frames.size() * 99 / 100],
-                frames.back());
+    // The main window maximised: the code view as large as the screen lets it be.
+    gui::MainWindow window;
+    window.showMaximized();
+    for (int i = 0; i < 20 && !window.isMaximized(); ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QApplication::processEvents();
+    auto* view = window.findChild<gui::CodeImage*>();
+    view->setMemory(&memory);
+    const QSize screen = window.screen()->size();
+    const std::string where =
+        "maximised on " + std::to_string(screen.width()) + "x" + std::to_string(screen.height());
+    TimeRepaints(*view, memory, where.c_str());
 }
 
 void GapsDuringPacedProgramming() {
@@ -211,8 +234,14 @@ void GapsDuringPacedProgramming() {
 
 int main(int argc, char** argv) {
     const auto processStart = Clock::now();
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Without a display: the offscreen platform, with a 2560x1440 screen to maximise on.
+    QTemporaryDir config;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        const std::string file = config.path().toStdString() + "/screen.json";
+        std::ofstream(file) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, )"
+                               R"("width": 2560, "height": 1440, "logicalDpi": 96, "dpr": 1}]})";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).c_str(), 0);
+    }
     QApplication app(argc, argv);
     StartToFirstPaint(processStart);
     CodeViewRepaint();

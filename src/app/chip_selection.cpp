@@ -13,9 +13,14 @@ bool ChipSelection::CheckAndLoadChipData(const std::string& programDir, int mode
                                          Prompter& prompter) {
     ClearChipList();
     chipConfigLines_.clear();
-    std::vector<std::string> lines;
     const std::string path = programDir + "chipinfo.cid";
-    if (FileExists(path)) lines = ReadTextLines(path).value_or(std::vector<std::string>{});
+    FileProblem problem;
+    std::vector<std::string> lines =
+        ReadTextLines(path, kDataFileLimit, &problem).value_or(std::vector<std::string>{});
+    if (problem.refused) {
+        ShowMessage(prompter, MsgKind::Error, problem.message);
+        return false;
+    }
     if (lines.empty()) {
         ShowMessage(prompter, MsgKind::Error, kChipFileMissingMessage);
         return false;
@@ -41,10 +46,11 @@ bool ChipSelection::CheckAndLoadChipData(const std::string& programDir, int mode
 bool ChipSelection::OpenChipListEditor(const std::string& programDir, ChipListEditor& editor,
                                        Prompter& prompter) {
     const std::string path = programDir + "chipinfo.cid";
-    std::optional<std::vector<std::string>> lines;
-    if (FileExists(path)) lines = ReadTextLines(path);
+    FileProblem problem;
+    std::optional<std::vector<std::string>> lines = ReadTextLines(path, kDataFileLimit, &problem);
     if (!lines) {
-        ShowMessage(prompter, MsgKind::Error, kChipFileMissingForEditMessage);
+        ShowMessage(prompter, MsgKind::Error,
+                    problem.refused ? problem.message : kChipFileMissingForEditMessage);
         return false;
     }
     editor.SetLines(std::move(*lines));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/program_dir.h"
-#include "chipdb/chip_list_editor.h"
+#include "app/windows/chip_list_editor.h"
 #include "chipdb/chip_record.h"
 #include "chipdb/fuse_options.h"
 #include "common/prompter.h"

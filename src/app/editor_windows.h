@@ -3,8 +3,8 @@
 // opens them. The front end shows each window over the model's state and returns how it closed;
 // without windows (the command line) nothing is shown and every window counts as cancelled.
 
-#include "calib/oscal_dialog.h"
-#include "chipdb/fuse_value_window.h"
+#include "app/windows/fuse_value_window.h"
+#include "app/windows/oscal_dialog.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 
 #include "app/proj_model.h"
 #include "app/socket_picture.h"
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
 
 namespace bw {
 
@@ -77,6 +77,10 @@ void ProjModel::CodeScrollChange(int position) {
 
 void ProjModel::CodeScrollWheel(bool towardsUser) {
     if (bw::CodeScrollWheel(memory_.Scroll, towardsUser)) Notify(ModelChange::CodeMemory);
+}
+
+void ProjModel::SetCodeViewRows(int rows) {
+    if (bw::SetCodeViewRows(memory_, rows)) Notify(ModelChange::CodeMemory);
 }
 
 void ProjModel::SetCodeScrollFocus(bool focus) {

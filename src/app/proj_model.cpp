@@ -38,8 +38,10 @@ ProjModel::~ProjModel() = default;
 
 // ---- start and stop ----
 
-Settings ProjModel::LoadSettings() const {
-    return LoadSettingsFile(paths_.WriteDir + kSettingsFileName, CurrentSettings()).settings;
+Settings ProjModel::LoadSettings(std::string* refusal) const {
+    SettingsLoad load = LoadSettingsFile(paths_.WriteDir + kSettingsFileName, CurrentSettings());
+    if (refusal) *refusal = std::move(load.refusal);
+    return load.settings;
 }
 
 void ProjModel::ApplySettings(const Settings& s) {
@@ -95,7 +97,9 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     start.EepLineMode = files_->EepLineMode();
     start.Positive1 = link_->Screen().Positive1Checked;
     start.ICSPMode1 = chips_.ICSPMode1Checked();
-    const Settings settings = LoadSettingsFile(paths_.WriteDir + kSettingsFileName, start).settings;
+    const SettingsLoad load = LoadSettingsFile(paths_.WriteDir + kSettingsFileName, start);
+    if (!load.refusal.empty()) ShowMessage(prompter_, MsgKind::Warning, load.refusal);
+    const Settings& settings = load.settings;
     // 4: model, reset polarity and the switches the file carries.
     ApplySettings(settings);
 
@@ -254,15 +258,23 @@ bool ProjModel::CheckOscalValue() {
     return bw::CheckOscalValue(memory_, chips_.Chip(), prompter_, Hooks());
 }
 
-bool ProjModel::BeforeProgramming() {
-    if (!beforeProgramming_) return true;
-    if (auto error = beforeProgramming_(memory_, chips_.Chip())) {
+bool ProjModel::RunProgrammingHook(const ProgrammingHook& hook) {
+    if (!hook) return true;
+    if (auto error = hook(memory_, chips_.Chip())) {
         ShowMessage(prompter_, MsgKind::Error, *error);
         return false;
     }
     // The code view shows what is about to be programmed.
     CreateCodeData();
     return true;
+}
+
+bool ProjModel::BeforeProgramming() {
+    return RunProgrammingHook(beforeProgramming_);
+}
+
+bool ProjModel::BeforeWritingChip() {
+    return RunProgrammingHook(beforeWritingChip_);
 }
 
 ProgrammingCounts ProjModel::SetProgrammingDataSize() {

@@ -18,13 +18,13 @@
 #include "app/mplab_menu.h"
 #include "app/program_dir.h"
 #include "app/settings.h"
+#include "app/windows/chip_list_editor.h"
+#include "app/windows/code_editor.h"
+#include "app/windows/fuse_edit_form.h"
+#include "app/windows/fuse_value_window.h"
+#include "app/windows/oscal_dialog.h"
 #include "calib/cal_insert_style.h"
 #include "calib/calib_hooks.h"
-#include "calib/oscal_dialog.h"
-#include "chipdb/chip_list_editor.h"
-#include "chipdb/fuse_edit_form.h"
-#include "chipdb/fuse_value_window.h"
-#include "codemem/code_editor.h"
 #include "codemem/code_memory.h"
 #include "common/prompter.h"
 #include "link/link_engine.h"
@@ -55,7 +55,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
 
     // The steps the command-line front end composes on its own.
     // Reads pro.dat over the current values (missing or unreadable files give the defaults).
-    Settings LoadSettings() const;
+    Settings LoadSettings(std::string* refusal = nullptr) const;
     // Programmer model, reset polarity and the option switches from settings.
     void ApplySettings(const Settings& settings);
     // Loads the chip list for the current model; false (its message shown) when it fails.
@@ -113,6 +113,8 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void CodeScrollChange(int position);
     void CodeScrollWheel(bool towardsUser);
     void SetCodeScrollFocus(bool focus);
+    // The code view shows this many rows now (its height changed).
+    void SetCodeViewRows(int rows);
 
     // Runs on every Program after the files are (re)loaded and before anything is sent: it may
     // change the image (a serial number, calibration values put back). An error text stops the
@@ -120,6 +122,9 @@ class ProjModel : private LinkHost, private LinkSwitches {
     using ProgrammingHook =
         std::function<std::optional<std::string>(CodeMemory& image, const ChipRecord& chip)>;
     void SetBeforeProgramming(ProgrammingHook hook) { beforeProgramming_ = std::move(hook); }
+    // Runs once every question of a Program is answered, immediately before the first byte goes
+    // to the chip; an error text stops the run as above. Empty (the default): nothing is done.
+    void SetBeforeWritingChip(ProgrammingHook hook) { beforeWritingChip_ = std::move(hook); }
 
     // Views learn of changes through this (nullptr: none).
     void SetObserver(ModelObserver* observer) { observer_ = observer; }
@@ -227,6 +232,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool LoadMultipleHexFiles() override;
     bool CheckOscalValue() override;
     bool BeforeProgramming() override;
+    bool BeforeWritingChip() override;
     ProgrammingCounts SetProgrammingDataSize() override;
     bool SaveFile() override;
     bool CalibrationCheck(const std::uint8_t* configBlock) override;
@@ -248,6 +254,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
+    bool RunProgrammingHook(const ProgrammingHook& hook);
     CalibHooks Hooks();
     void Notify(ModelChange change);
     void OscalChanged();
@@ -281,6 +288,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool settingsTaken_ = true;
     ModelObserver* observer_ = nullptr;
     ProgrammingHook beforeProgramming_;
+    ProgrammingHook beforeWritingChip_;
 };
 
 } // namespace bw

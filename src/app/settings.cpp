@@ -94,10 +94,16 @@ Settings UnreadableSettings(const Settings& current) {
 }
 
 SettingsLoad LoadSettingsFile(const std::string& path, const Settings& current) {
-    if (!FileExists(path)) return {ReadSettingsLines({}, current), SettingsSource::Missing};
-    auto lines = ReadTextLines(path);
-    if (!lines) return {UnreadableSettings(current), SettingsSource::Unreadable};
-    return {ReadSettingsLines(*lines, current), SettingsSource::Read};
+    if (!FileExists(path)) return {ReadSettingsLines({}, current), SettingsSource::Missing, {}};
+    FileProblem problem;
+    auto lines = ReadTextLines(path, kSettingsFileLimit, &problem);
+    if (!lines) {
+        SettingsLoad unread{UnreadableSettings(current), SettingsSource::Unreadable, {}};
+        if (problem.refused)
+            unread.refusal = problem.message + " The settings of the previous run are not used.";
+        return unread;
+    }
+    return {ReadSettingsLines(*lines, current), SettingsSource::Read, {}};
 }
 
 std::vector<std::string> SettingsLines(const Settings& s) {

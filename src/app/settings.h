@@ -58,6 +58,9 @@ enum class SettingsSource {
 struct SettingsLoad {
     Settings settings;
     SettingsSource source = SettingsSource::Missing;
+    // For a file that is there but is not one to read (not a regular file, far too large): what
+    // to tell the user. Empty otherwise.
+    std::string refusal;
 };
 
 // Reads pro.dat at path over the current values. Never shows a message.

@@ -41,6 +41,7 @@ struct CliOptions {
     std::string serialFile; // --serial; empty: no serial numbers
     std::string logFile;    // --log; empty: no production log
     std::string vaultFile;  // --vault; empty: values read are not kept
+    std::string traceFile;  // --trace; "-" standard error; empty: no trace
     int restoreCal = 0;     // --restore-cal ENTRY; 0: none
     std::string command;
     std::vector<std::string> args; // the command's positional arguments

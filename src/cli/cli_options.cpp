@@ -68,6 +68,11 @@ constexpr std::array kOptions{
               "Put the calibration values of vault entry ENTRY back into the chip when "
               "programming (checked against the chip and the values' form first).",
               ""},
+    OptionDoc{"", "trace", "FILE",
+              "Write a wire trace of the session to FILE (- for standard error): every block "
+              "sent and received with its time, the line settings, the reset line, the link's "
+              "states and the outcome of each command; attach it to a report.",
+              "file"},
     OptionDoc{"h", "help", "", "Show the help and exit; help COMMAND shows one command's help.",
               ""},
     OptionDoc{"", "version", "", "Show the version and exit.", ""},
@@ -142,7 +147,8 @@ ParseResult ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o)
     o.serialFile = text("serial");
     o.logFile = text("log");
     o.vaultFile = text("vault");
-    for (const char* name : {"serial", "log", "vault"})
+    o.traceFile = text("trace");
+    for (const char* name : {"serial", "log", "vault", "trace"})
         if (isSet(name) && text(name).empty())
             return UsageError(std::string("--") + name + " needs a file name");
     if (isSet("restore-cal") && (!ParseInt(text("restore-cal"), o.restoreCal) || o.restoreCal < 1))
@@ -172,6 +178,8 @@ ParseResult ParseCliOptions(const std::vector<std::string>& argv, CliOptions& o)
     o.args.assign(positional.begin() + 1, positional.end());
     if (o.ports.size() > 1 && o.command != "auto")
         return UsageError("only auto takes --port more than once (one board on each)");
+    if (o.ports.size() > 1 && !o.traceFile.empty())
+        return UsageError("--trace follows one board: leave it out when giving --port more than once");
     return ParseResult{};
 }
 

@@ -35,6 +35,14 @@ constexpr std::array kCommands{
             RunInfo},
     Command{"protocol", "", "ask the board for its protocol number", "", "port", RunProtocol},
     Command{"reset", "", "reset the board and match its model", "", "port model", RunReset},
+    Command{"ports", "", "list the machine's serial ports and what each port number leads to",
+            "The devices in the order port numbers are assigned, each with its /dev/serial/by-id "
+            "name, USB vendor and product ids, maker, product, serial number and driver where it "
+            "has them, and whether the program may open it (busy, not permitted: then the group "
+            "to join); then the numbers 1 to 9 with where each leads and why (a ports.conf line, "
+            "the n-th device, the stand-in). With --json, one {\"type\":\"serial-port\",...} "
+            "line per device and one {\"type\":\"port-number\",...} line per number.",
+            "dir json", RunPorts},
     Command{"debug-read", "", "read the debug vector of a 16-bit chip", "", "chip port",
             RunDebugRead},
     Command{"debug-write", "ADDR", "write the debug vector of a 16-bit chip",

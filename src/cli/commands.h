@@ -52,6 +52,8 @@ int RunAutoOnBoards(CliContext& ctx, const std::vector<std::string>& files);
 int RunVault(CliContext& ctx);
 // The vault file: --vault, else the one beside pro.dat.
 std::string VaultPath(const CliContext& ctx);
+// The machine's serial ports (cmd_ports.cpp)
+int RunPorts(CliContext& ctx);
 // HEX files (cmd_files.cpp)
 int RunView(CliContext& ctx);
 int RunConvert(CliContext& ctx);

@@ -12,7 +12,6 @@
 #include "cli/cli_paths.h"
 #include "cli/commands.h"
 #include "production/calibration_vault.h"
-#include "production/serial_counter.h"
 
 namespace bw::cli {
 
@@ -65,7 +64,9 @@ void DeviceSession::ModelChanged(ModelChange /*change*/) {
 std::optional<int> DeviceSession::Prepare(bool chipRequired,
                                           const std::vector<std::string>& files) {
     const CliOptions& o = ctx_.options;
-    Settings settings = Model().LoadSettings();
+    std::string refusal;
+    Settings settings = Model().LoadSettings(&refusal);
+    if (!refusal.empty()) ctx_.output.Warning(refusal);
     if (o.model >= 0) settings.ProgrammerModel = o.model;
     if (o.icsp) settings.ICSPMode1 = true;
     if (o.ignoreBlankCheck) settings.IgnoreBlankCheck1 = true;
@@ -99,7 +100,8 @@ std::optional<int> DeviceSession::Prepare(bool chipRequired,
 }
 
 // The production bench as the options name it, checked before the board is touched: a serial
-// scheme that cannot be read or does not fit the chip, or a vault entry that cannot go into it,
+// scheme that cannot be read or does not fit the chip, a next number wider than the scheme, a
+// log that cannot be appended to, or a vault entry that cannot go into the chip,
 // is refused here rather than in the middle of a run.
 std::optional<int> DeviceSession::PrepareBench() {
     const CliOptions& o = ctx_.options;
@@ -109,20 +111,12 @@ std::optional<int> DeviceSession::PrepareBench() {
         if (numbered) files.SerialFile = FromCurrentDirectory(o.serialFile);
         if (!o.logFile.empty()) files.LogFile = FromCurrentDirectory(o.logFile);
         if (!o.vaultFile.empty()) files.VaultFile = FromCurrentDirectory(o.vaultFile);
-        if (numbered) {
-            auto scheme = SerialCounter(files.SerialFile).Read();
-            if (auto* error = std::get_if<std::string>(&scheme)) {
-                ctx_.output.Error(*error);
-                return kExitFailed;
-            }
-            if (Model().ChipSelected())
-                if (auto problem = SchemeProblemForChip(std::get<SerialScheme>(scheme),
-                                                        Model().Chips().Chip())) {
-                    ctx_.output.Error(files.SerialFile + ": " + *problem);
-                    return kExitFailed;
-                }
-        }
         runtime_->SetBench(std::move(files));
+        const ChipRecord* chip = Model().ChipSelected() ? &Model().Chips().Chip() : nullptr;
+        if (auto problem = runtime_->Bench()->CheckBeforeRun(chip)) {
+            ctx_.output.Error(*problem);
+            return kExitFailed;
+        }
     }
     if (o.restoreCal > 0) {
         const std::string path = VaultPath(ctx_);
@@ -165,9 +159,17 @@ std::optional<int> DeviceSession::BeginConnect() {
         }
         number = *chosen;
     }
+    if (!ctx_.options.traceFile.empty() && !runtime_->Tracing()) {
+        const std::string& t = ctx_.options.traceFile;
+        std::string error;
+        if (!runtime_->StartTrace(t == "-" ? t : FromCurrentDirectory(t), &error)) {
+            ctx_.output.Error(error);
+            return kExitFailed;
+        }
+    }
     // ports.conf is read again whenever the port opens; its faulty lines are told once here.
-    for (const std::string& error : runtime_->PortsConfErrors())
-        ctx_.output.Warning("ports.conf: " + error + " (line skipped)");
+    for (const std::string& warning : runtime_->PortsConfWarnings())
+        ctx_.output.Warning(warning);
     // Where the program's texts say "COM Port", name the port this number leads to.
     Model().SetPortNumber(number);
     const std::string name = runtime_->PortName();

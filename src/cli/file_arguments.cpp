@@ -40,7 +40,7 @@ std::optional<std::string> OutputFile(CliContext& ctx) {
 void WarnDataOutsideChip(CliContext& ctx, const ChipRecord& chip,
                          const std::vector<std::string>& files, bool eepromOverride) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto text = ReadWholeFile(files[i]);
+        const auto text = ReadWholeFile(files[i], kDataFileLimit);
         if (!text) continue;
         const auto address = FirstAddressOutsideChip(*text, chip, eepromOverride);
         if (!address) continue;

@@ -63,7 +63,7 @@ void CreateCodeData(CodeMemory& memory, const ChipRecord& chip) {
         }
     }
     memory.Scroll.Position = 0;
-    memory.Scroll.Max = std::max(0, static_cast<int>(lines.size()) - kCodeViewRows);
+    memory.Scroll.Max = std::max(0, static_cast<int>(lines.size()) - memory.Scroll.Rows);
 }
 
 } // namespace bw

@@ -6,14 +6,13 @@
 
 namespace bw {
 
-constexpr int kCodeViewRows = 16;   // display lines the view shows at a time
 constexpr int kCodeLineLength = 57; // every data line
 constexpr int kCodeLineValues = 8;  // words or bytes per data line
 
 // Rebuilds memory.DisplayLines from ROM and EEPROM: "ROM DATA" and one line per complete group of
 // 8 words, then an empty line, "EEPROM DATA" and one line per complete group of 8 bytes. A last
 // group of fewer than 8 values is not shown. ROM addresses are byte addresses for 16-bit chips.
-// Puts the scroll bar at 0 with its maximum at the number of lines - 16 (not below 0).
+// Puts the scroll bar at 0 with its maximum at the number of lines - the rows shown (not below 0).
 // The caller shows "Sorting data..." on the status line before and "Ready" after.
 void CreateCodeData(CodeMemory& memory, const ChipRecord& chip);
 

@@ -10,12 +10,15 @@
 
 namespace bw {
 
+constexpr int kCodeViewRows = 16; // display lines the code view shows at its default size
+
 // State of the code view's vertical scroll bar: the first display line shown, the largest
-// position (display lines - 16, not below 0) and whether the bar holds the input focus (only then
-// does the mouse wheel scroll the view).
+// position (display lines - rows shown, not below 0), the rows the view shows (its height decides)
+// and whether the bar holds the input focus (only then does the mouse wheel scroll the view).
 struct CodeScroll {
     int Position = 0;
     int Max = 0;
+    int Rows = kCodeViewRows;
     bool HasFocus = false;
 };
 

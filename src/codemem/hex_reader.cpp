@@ -108,9 +108,17 @@ long BytePosition(int upper, int address) {
     return static_cast<long>(upper) * 0x1000 + address;
 }
 
+// The offending line as a box quotes it: at most a screen line, the rest marked as cut.
+std::string QuotedLine(std::string_view line) {
+    constexpr std::size_t kQuoted = 80;
+    if (line.size() <= kQuoted) return std::string(line);
+    return std::string(line.substr(0, kQuoted)) + "... (cut; the line has " +
+           std::to_string(line.size()) + " characters)";
+}
+
 std::string ReadErrorText(const std::string& pass, int index, std::string_view line) {
     return "Error in HEX file - " + pass + "\r\rLine: " + std::to_string(index) + "\r\r" +
-           std::string(line);
+           QuotedLine(line);
 }
 
 int ScanLines(LineViews lines) {
@@ -286,7 +294,7 @@ std::optional<HexFileContent> ReadLines(LineViews lines, const ChipRecord& chip,
     if (bad >= 0) {
         ShowMessage(prompter, MsgKind::Error,
                     "Error in HEX file - line " + std::to_string(bad) + "\r\r" +
-                        std::string(lines[static_cast<std::size_t>(bad)]));
+                        QuotedLine(lines[static_cast<std::size_t>(bad)]));
         return std::nullopt;
     }
     HexFileContent file = BlankHexFileContent(chip);
@@ -387,9 +395,12 @@ std::optional<HexFileContent> ReadHexLines(const std::vector<std::string>& lines
 
 std::optional<HexFileContent> LoadTheHexFile(const std::string& path, const ChipRecord& chip,
                                              bool eepromOverride, Prompter& prompter) {
-    const auto text = ReadWholeFile(path);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path, kDataFileLimit, &problem);
     if (!text) {
-        ShowMessage(prompter, MsgKind::Error, "Error loading file");
+        ShowMessage(prompter, MsgKind::Error,
+                    problem.refused ? "Error loading file: " + problem.message
+                                    : std::string("Error loading file"));
         return std::nullopt;
     }
     return ReadLines(SplitLineViews(*text), chip, eepromOverride, prompter);

@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -29,27 +30,85 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return std::nullopt;
+namespace {
+
+const char* NotRegularKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+std::string MegabytesText(std::size_t bytes) {
+    return std::to_string((bytes + (std::size_t{1} << 20) - 1) >> 20) + " MB";
+}
+
+std::optional<std::string> Refuse(FileProblem* problem, bool refused, std::string message) {
+    if (problem) *problem = FileProblem{refused, std::move(message)};
+    return std::nullopt;
+}
+
+std::optional<std::string> NotRead(FileProblem* problem, const std::string& path) {
+    const int saved = errno;
+    auto none = Refuse(problem, false,
+                       saved == ENOENT ? path + " does not exist"
+                                       : path + " cannot be read: " + std::strerror(saved));
+    errno = saved;
+    return none;
+}
+
+std::optional<std::string> NotRegular(FileProblem* problem, const std::string& path, mode_t mode) {
+    errno = S_ISDIR(mode) ? EISDIR : EINVAL;
+    return Refuse(problem, true,
+                  path + " is " + NotRegularKind(mode) +
+                      ", not a regular file; it is not read. Name a regular file there.");
+}
+
+std::optional<std::string> TooLarge(FileProblem* problem, const std::string& path,
+                                    std::size_t limit) {
+    errno = EFBIG;
+    return Refuse(problem, true,
+                  path + " is larger than " + MegabytesText(limit) +
+                      ", more than any real one holds; it is not read. Check that the name "
+                      "leads to the right file.");
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit,
+                                         FileProblem* problem) {
+    // A look before the open keeps devices closed: opening a serial port alone changes its
+    // lines. The verdict that counts is the one on the opened descriptor below.
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0) return NotRead(problem, path);
+    if (!S_ISREG(st.st_mode)) return NotRegular(problem, path, st.st_mode);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return NotRead(problem, path);
+    if (::fstat(fd.get(), &st) != 0) return NotRead(problem, path);
+    if (!S_ISREG(st.st_mode)) return NotRegular(problem, path, st.st_mode);
+    if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > limit)
+        return TooLarge(problem, path, limit);
     std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return NotRead(problem, path);
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (data.size() + static_cast<std::size_t>(n) > limit) return TooLarge(problem, path, limit);
         data.append(buf, static_cast<std::size_t>(n));
     }
     return data;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
-    auto data = ReadWholeFile(path);
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path, std::size_t limit,
+                                                      FileProblem* problem) {
+    auto data = ReadWholeFile(path, limit, problem);
     if (!data) return std::nullopt;
     return SplitLines(*data);
 }

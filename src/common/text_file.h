@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading as text lines and atomic whole-file writing.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,34 @@ namespace bw {
 // an end at the very end of the text does not start another line.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Reads a whole file; nullopt when it does not exist or cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// Upper bounds for the program's own files, far above anything a real one holds and low enough
+// that a path that leads somewhere wrong (a huge file, an endless device) is refused before it
+// fills the memory.
+inline constexpr std::size_t kSettingsFileLimit = std::size_t{4} << 20; // ports.conf, pro.dat, ...
+inline constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;    // chipinfo.cid, HEX files
+inline constexpr std::size_t kRecordFileLimit = std::size_t{256} << 20; // logs that grow with use
 
-// Reads a file as lines (see SplitLines); nullopt when it does not exist or cannot be read.
-std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
+// Why a file was not read.
+struct FileProblem {
+    // The file is there but is not one to read: not a regular file, or larger than the limit.
+    // Otherwise it does not exist or the system refused it (errno is then kept).
+    bool refused = false;
+    std::string message; // names the file and the reason
+};
+
+// Reads a whole file of the program's own. Only a regular file is read (symbolic links
+// followed): a device, a named pipe or a directory is refused without being read, and a file
+// larger than limit bytes too. The file is opened without blocking and judged on the opened
+// descriptor, so nothing swapped in after a check is read either. nullopt when the file is not
+// read; *problem (when given) then says why.
+std::optional<std::string> ReadWholeFile(const std::string& path,
+                                         std::size_t limit = kDataFileLimit,
+                                         FileProblem* problem = nullptr);
+
+// Reads a file as lines (see SplitLines), as ReadWholeFile does.
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path,
+                                                      std::size_t limit = kDataFileLimit,
+                                                      FileProblem* problem = nullptr);
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path, so
 // the file that was there is never damaged. A symbolic link is written through (the file it names

@@ -3,7 +3,7 @@
 
 #include <QAbstractTableModel>
 
-#include "chipdb/chip_list_editor.h"
+#include "app/windows/chip_list_editor.h"
 
 namespace bw::gui {
 

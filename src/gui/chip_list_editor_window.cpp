@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -58,7 +59,10 @@ ChipListEditorWindow::ChipListEditorWindow(ChipListEditor& editor, Prompter& pro
     layout->setSpacing(6);
     layout->addWidget(grid_, 1);
     layout->addLayout(buttons);
+    // The old size is where it starts and the least it shrinks to; the list fills the rest.
+    setMinimumSize(224, 286);
     resize(224, 286);
+    grid_->installEventFilter(this);
 
     // Every press remembers its row, so each double click toggles the row it lands on.
     connect(grid_, &QAbstractItemView::pressed, this,
@@ -71,6 +75,21 @@ ChipListEditorWindow::ChipListEditorWindow(ChipListEditor& editor, Prompter& pro
             [this](const QModelIndex&) { model_->ToggleChosenRow(); });
     connect(close, &QPushButton::clicked, this, &ChipListEditorWindow::reject);
     connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(kHelpContext); });
+}
+
+bool ChipListEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != grid_ || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    // Space and Enter toggle the current row, as a double click does.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool toggle =
+        key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const QModelIndex current = grid_->currentIndex();
+    if (!toggle || (key->modifiers() & ~Qt::KeypadModifier) || !current.isValid())
+        return QDialog::eventFilter(watched, event);
+    editor_.SelectRow(current.row());
+    model_->ToggleChosenRow();
+    return true;
 }
 
 int ChipListEditorWindow::exec() {

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "chipdb/chip_list_editor.h"
+#include "app/windows/chip_list_editor.h"
 #include "common/prompter.h"
 
 class QTableView;
@@ -28,6 +28,9 @@ class ChipListEditorWindow : public QDialog {
 
   signals:
     void helpRequested(int context);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     ChipListEditor& editor_;

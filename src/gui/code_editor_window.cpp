@@ -1,10 +1,13 @@
 #include "gui/code_editor_window.h"
 
+#include <QBoxLayout>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "gui/code_cell_delegate.h"
@@ -47,34 +50,39 @@ CodeEditorWindow::CodeEditorWindow(CodeEditor& editor, QWidget* parent)
       eepromDelegate_(new CodeCellDelegate(*eepromModel_, this)) {
     setObjectName("EditCodeFm");
     setWindowTitle("Code Editor");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(315, 303);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto* romLabel = new QLabel("ROM", this);
     romLabel->setObjectName("Label1");
-    romLabel->setGeometry(8, 6, 150, 16);
     auto* eepromLabel = new QLabel("EEPROM", this);
     eepromLabel->setObjectName("Label2");
-    eepromLabel->setGeometry(160, 6, 150, 16);
     romGrid_ = MakeGrid(romModel_, romDelegate_, "ROMGrid");
-    romGrid_->setGeometry(8, 24, 150, 232);
     eepromGrid_ = MakeGrid(eepromModel_, eepromDelegate_, "EEPROMGrid");
-    eepromGrid_->setGeometry(160, 24, 150, 232);
     romLabel->setBuddy(romGrid_);
     eepromLabel->setBuddy(eepromGrid_);
 
+    // The two grids side by side share what the window grows; the buttons stay under them.
+    auto* grids = new QGridLayout;
+    grids->setHorizontalSpacing(2);
+    grids->addWidget(romLabel, 0, 0);
+    grids->addWidget(eepromLabel, 0, 1);
+    grids->addWidget(romGrid_, 1, 0);
+    grids->addWidget(eepromGrid_, 1, 1);
+    grids->setRowStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     struct Button {
         const char* name;
         const char* caption;
-        int x;
     };
-    for (const Button& b :
-         {Button{"SpeedButton1", "&OK", 24}, Button{"SpeedButton2", "&Cancel", 116},
-          Button{"HelpButt", "Help", 208}}) {
+    for (const Button& b : {Button{"SpeedButton1", "&OK"}, Button{"SpeedButton2", "&Cancel"},
+                            Button{"HelpButt", "Help"}}) {
         auto* button = new QPushButton(b.caption, this);
         button->setObjectName(b.name);
-        button->setGeometry(b.x, 272, 75, 25);
+        button->setMinimumSize(75, 25);
+        buttons->addWidget(button);
+        buttons->addStretch();
         // Enter belongs to the grids.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -87,6 +95,13 @@ CodeEditorWindow::CodeEditorWindow(CodeEditor& editor, QWidget* parent)
             connect(button, &QPushButton::clicked, this,
                     [this] { emit helpRequested(kHelpContext); });
     }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 5, 6);
+    layout->addLayout(grids, 1);
+    layout->addLayout(buttons);
+    // The old size is where it starts and the least it shrinks to.
+    setMinimumSize(QSize(315, 303).expandedTo(layout->minimumSize()));
+    resize(minimumSize());
 }
 
 QTableView* CodeEditorWindow::MakeGrid(CodeGridModel* model, CodeCellDelegate* delegate,
@@ -94,9 +109,7 @@ QTableView* CodeEditorWindow::MakeGrid(CodeGridModel* model, CodeCellDelegate* d
     auto* grid = new CodeGridView(*model, this);
     grid->setObjectName(name);
     grid->setAccessibleName(name);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(11);
-    grid->setFont(font);
+    grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     grid->setModel(model);
     grid->setItemDelegateForColumn(1, delegate);
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
@@ -108,11 +121,14 @@ QTableView* CodeEditorWindow::MakeGrid(CodeGridModel* model, CodeCellDelegate* d
     grid->verticalHeader()->hide();
     // Fixed row heights keep a 32 768-row grid as quick as a short one.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(18);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->horizontalHeader()->setFixedHeight(18);
-    grid->setColumnWidth(0, 72);
-    grid->setColumnWidth(1, 44);
+    const QFontMetrics metrics(grid->font());
+    grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    // The address column fits "0000 [A]"; the value column takes the rest of the width.
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("0000 [A]")) + 12);
+    grid->setMinimumWidth(grid->columnWidth(0) + metrics.horizontalAdvance(QStringLiteral("0000")) +
+                          12 + grid->verticalScrollBar()->sizeHint().width() + 4);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, model,

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "codemem/code_editor.h"
+#include "app/windows/code_editor.h"
 
 class QTableView;
 class QPushButton;

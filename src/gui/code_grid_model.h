@@ -5,7 +5,7 @@
 
 #include <QAbstractTableModel>
 
-#include "codemem/code_editor.h"
+#include "app/windows/code_editor.h"
 
 namespace bw::gui {
 

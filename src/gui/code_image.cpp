@@ -1,35 +1,110 @@
 #include "gui/code_image.h"
 
+#include <QEvent>
 #include <QFontDatabase>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
-#include "codemem/code_view.h"
+#include "app/windows/code_view.h"
+#include "gui/palette_colours.h"
 
 namespace bw::gui {
 
 namespace {
-QColor Colour(const Rgb& c) {
-    return QColor(c.Red, c.Green, c.Blue);
+
+// The drawing names its colours as the old surface had them; each stands for a palette role.
+struct Roles {
+    QColor base, text, gutter, gutterText, light, mid, heading;
+};
+
+Roles RolesOf(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    return {base,
+            palette.color(QPalette::Text),
+            palette.color(QPalette::Window),
+            palette.color(QPalette::WindowText),
+            palette.color(QPalette::Light),
+            palette.color(QPalette::Mid),
+            ReadableRed(base)};
 }
-constexpr int kRowPitch = 14;
+
+QColor LineColour(const Rgb& c, const Roles& roles) {
+    return c == kWhite ? roles.light : roles.mid;
+}
+
+QColor Background(const Rgb& c, const Roles& roles) {
+    return c == kSilver ? roles.gutter : roles.base;
+}
+
+QColor Foreground(const CodeViewText& segment, const Roles& roles) {
+    if (segment.Foreground == kRed) return roles.heading;
+    return segment.Background == kSilver ? roles.gutterText : roles.text;
+}
+
 } // namespace
 
 QFont CodeViewFont() {
-    QFont font(QString::fromLatin1(kCodeFontFamily));
-    font.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(kCodeFontHeight);
-    return font;
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
 }
 
 CodeImage::CodeImage(QWidget* parent) : QWidget(parent), font_(CodeViewFont()) {
     setObjectName(QStringLiteral("CodeImage"));
     setAccessibleName(QStringLiteral("Code view"));
     setToolTip(QStringLiteral("Double click to edit"));
-    setFixedSize(kCodeViewWidth, kCodeViewHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    changeEvent(nullptr);
+}
+
+void CodeImage::changeEvent(QEvent* event) {
+    if (event) QWidget::changeEvent(event);
+    if (event && event->type() != QEvent::FontChange) return;
+    // The fixed font follows the widget's size: a larger desktop font makes a larger view.
+    font_ = CodeViewFont();
+    font_.setPointSizeF(std::max(font().pointSizeF(), font_.pointSizeF()));
+    const QFontMetricsF metrics(font_);
+    cellWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
+    rowHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    updateGeometry();
+}
+
+int CodeImage::X(int units) const {
+    return static_cast<int>(std::lround(units * cellWidth_ / kCodeCellWidth));
+}
+
+int CodeImage::Y(int units) const {
+    // Rows start on whole pixels: row r's top is the first row's top plus r row heights.
+    const int rows = (units - kCodeFirstRowTop) / kCodeRowHeight;
+    const int rest = units - kCodeFirstRowTop - rows * kCodeRowHeight;
+    const int first = kCodeFirstRowTop * rowHeight_ / kCodeRowHeight;
+    if (units < kCodeFirstRowTop) return units * rowHeight_ / kCodeRowHeight;
+    return first + rows * rowHeight_ + rest * rowHeight_ / kCodeRowHeight;
+}
+
+int CodeImage::RowsFor(int height) const {
+    return std::max(1, (height - Y(kCodeFirstRowTop)) / rowHeight_);
+}
+
+int CodeImage::Rows() const {
+    return RowsFor(height());
+}
+
+QRect CodeImage::RowRect(int row) const {
+    return {0, Y(kCodeFirstRowTop + kCodeRowHeight * row), width(), rowHeight_};
+}
+
+QRect CodeImage::GutterRect() const {
+    return {0, 0, X(kCodeGutterRight), height()};
+}
+
+QSize CodeImage::sizeHint() const {
+    return {X(kCodeViewWidth), Y(kCodeFirstRowTop) * 2 + rowHeight_ * kCodeViewRows};
+}
+
+QSize CodeImage::minimumSizeHint() const {
+    return {X(kCodeViewWidth), Y(kCodeFirstRowTop) * 2 + rowHeight_ * 4};
 }
 
 void CodeImage::setMemory(const CodeMemory* memory) {
@@ -37,28 +112,41 @@ void CodeImage::setMemory(const CodeMemory* memory) {
     update();
 }
 
+void CodeImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int rows = Rows();
+    if (rows == rows_) return;
+    rows_ = rows;
+    emit rowsChanged(rows);
+}
+
 void CodeImage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    const Roles roles = RolesOf(palette());
+    painter.fillRect(rect(), roles.base);
     if (!memory_) return;
     const CodeViewDrawing drawing = DisplayCodeLines(*memory_);
     if (!drawing.Drawn) return;
-    for (const CodeViewLine& line : drawing.Lines) {
-        painter.setPen(Colour(line.Colour));
-        painter.drawLine(line.X, 0, line.X, height() - 1);
-    }
     const CodeViewRect& g = drawing.Gutter;
-    painter.fillRect(QRect(QPoint(g.Left, g.Top), QPoint(g.Right - 1, g.Bottom - 1)),
-                     Colour(g.Colour));
+    painter.fillRect(QRect(QPoint(X(g.Left), 0), QPoint(X(g.Right) - 1, height() - 1)),
+                     Background(g.Colour, roles));
+    for (const CodeViewLine& line : drawing.Lines) {
+        painter.setPen(LineColour(line.Colour, roles));
+        // The separator lines stand one pixel apart at the gutter's edge.
+        const int x = X(g.Right) + (line.X - g.Right);
+        painter.drawLine(x, 0, x, height() - 1);
+    }
     painter.setFont(font_);
-    const QFontMetrics metrics(font_);
+    const int ascent = QFontMetrics(font_).ascent();
     for (const CodeViewRow& row : drawing.Rows) {
         for (const CodeViewText& segment : row.Segments) {
             const QString text = QString::fromStdString(segment.Text);
-            const QRect cell(segment.X, segment.Y, metrics.horizontalAdvance(text), kRowPitch);
-            painter.fillRect(cell, Colour(segment.Background));
-            painter.setPen(Colour(segment.Foreground));
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop, text);
+            const int x = X(segment.X);
+            const int y = Y(row.Top);
+            const int width = static_cast<int>(std::ceil(text.size() * cellWidth_));
+            painter.fillRect(QRect(x, y, width, rowHeight_), Background(segment.Background, roles));
+            painter.setPen(Foreground(segment, roles));
+            painter.drawText(QPoint(x, y + ascent), text);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CodeImage: the code view of the main window. It paints the drawing the code memory's display
-// lines give (16 rows from the scroll position); a double click asks for the code editor.
+// lines give (as many rows as its height holds, from the scroll position) with the palette's
+// roles and the system's fixed font; a double click asks for the code editor.
 
 #include <QFont>
 #include <QWidget>
@@ -14,22 +15,42 @@ class CodeImage : public QWidget {
   public:
     explicit CodeImage(QWidget* parent = nullptr);
 
-    // The memory whose display lines are shown; nullptr shows a white view.
+    // The memory whose display lines are shown; nullptr shows an empty view.
     void setMemory(const CodeMemory* memory);
+    // The rows the view's height holds.
+    int Rows() const;
+    // Where row r (from the top) is painted, and the address gutter on the left.
+    QRect RowRect(int row) const;
+    QRect GutterRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   signals:
     void doubleClicked();
+    // The height changed and now holds this many rows.
+    void rowsChanged(int rows);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The drawing's units in pixels of the font the view paints with.
+    int X(int units) const;
+    int Y(int units) const;
+    int RowsFor(int height) const;
+
     const CodeMemory* memory_ = nullptr;
     QFont font_;
+    qreal cellWidth_ = 7;
+    int rowHeight_ = 14;
+    int rows_ = 0;
 };
 
-// The code view's font: "Courier New" at 11 pixels, or the system's fixed font where it is absent.
+// The code view's font: the system's fixed-pitch font at the size the user chose.
 QFont CodeViewFont();
 
 } // namespace bw::gui

@@ -1,13 +1,18 @@
 #include "gui/desktop_app.h"
 
 #include <QApplication>
+#include <QIcon>
 
+#include "gui/chip_list_editor_window.h"
+#include "gui/code_editor_window.h"
+#include "gui/fuse_editor_window.h"
+#include "gui/log_viewer_window.h"
 #include "gui/oscal_window.h"
 
 namespace bw::gui {
 
 DesktopApp::DesktopApp(DesktopOptions options)
-    : window_(std::make_unique<MainWindow>()),
+    : places_(options.paths.WriteDir), window_(std::make_unique<MainWindow>()),
       // Boxes stand on the main window, or on the small window while that one is shown instead.
       qtPrompter_([this]() -> QWidget* {
           if (shell_ && !window_->isVisible() && shell_->Fly().isVisible()) return &shell_->Fly();
@@ -15,11 +20,19 @@ DesktopApp::DesktopApp(DesktopOptions options)
       }),
       qtFileDialogs_([this]() -> QWidget* { return window_.get(); }),
       prompter_(options.prompter ? *options.prompter : qtPrompter_),
-      qtLinkDialogs_(window_.get(), prompter_,
-                     [this](int context, QWidget* from) {
-                         if (shell_) shell_->ShowHelpTopic(context, from);
-                     }),
+      qtLinkDialogs_(
+          window_.get(), prompter_,
+          [this](int context, QWidget* from) {
+              if (shell_) shell_->ShowHelpTopic(context, from);
+          },
+          options.paths.ReadDir),
       qtProductionFiles_([this]() -> QWidget* { return window_.get(); }) {
+    // The desktop shows our icon and groups our windows under our entry.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QString::fromLatin1(kDesktopFileName),
+                         QIcon(QStringLiteral(":/icons/") + QLatin1String(kDesktopFileName) +
+                               QStringLiteral(".svg"))));
     FrontEnd frontEnd{prompter_, options.fileDialogs ? *options.fileDialogs : qtFileDialogs_,
                       options.linkDialogs ? *options.linkDialogs : qtLinkDialogs_, signals_};
     session_ = std::make_unique<RuntimeSession>(options.paths, frontEnd);
@@ -46,34 +59,33 @@ DesktopApp::DesktopApp(DesktopOptions options)
     QObject::connect(&signals_, &ModelSignals::statusChanged, &shell->Fly(), showFly);
     QObject::connect(&signals_, &ModelSignals::finished, &shell->Fly(), showFly);
 
-    ProductionWindows::Hooks hooks;
-    hooks.run = run;
-    hooks.busy = [session] { return session->InHandler(); };
-    // The session owns the bench; the production settings say which files it works on.
-    hooks.useBench = [session](const BenchFiles& files) {
-        const bool any =
-            !files.SerialFile.empty() || !files.LogFile.empty() || !files.VaultFile.empty();
-        session->SetBench(any ? std::optional<BenchFiles>(files) : std::nullopt);
-    };
-    hooks.nextSerial = [session]() -> std::optional<std::uint64_t> {
-        const ProductionBench* bench = session->Bench();
-        return bench ? bench->NextSerial() : std::nullopt;
-    };
+    // The session's desk keeps the production settings; the window brings its dialogs.
+    session_->Desk().Open(options.paths.WriteDir + kProductionSettingsFileName, options.settleMs);
     production_ = new ProductionWindows(
         window_.get(), model, prompter_,
         options.productionFiles ? *options.productionFiles : qtProductionFiles_,
-        options.paths.WriteDir + kProductionSettingsFileName, std::move(hooks), options.settleMs);
+        session_->Desk());
     ProductionWindows* production = production_;
     OscalWindow* oscal = editors_->Oscal();
     oscal->SetVaultRestore([production, oscal] { return production->RestoreFromVault(oscal); });
 
-    window_->SetParts({shell, production});
+    // The windows that show data come back at the size and place they had.
+    places_.Follow(*window_, QStringLiteral("main"));
+    places_.Follow(*editors_->CodeEditor(), QStringLiteral("code-editor"));
+    places_.Follow(*editors_->ChipListEditor(), QStringLiteral("chip-list-editor"));
+    places_.Follow(*editors_->FuseEditor(), QStringLiteral("fuse-editor"));
+    places_.Follow(production->LogViewer(), QStringLiteral("log-viewer"));
+    places_.Follow(shell->Help(), QStringLiteral("help"));
+
+    window_->SetParts({shell, production, [session] { return session->PortName(); }});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 
 DesktopApp::~DesktopApp() {
     // The model goes first: nothing may notify a window that is gone.
     session_->Model().SetObserver(nullptr);
+    session_->Desk().SetOnChanged({});
+    session_->Desk().SetDialogOpen({});
     session_->Model().SetEditorWindows(nullptr);
     session_->Close();
     shell_.reset();

@@ -16,9 +16,15 @@
 #include "gui/qt_link_dialogs.h"
 #include "gui/qt_prompter.h"
 #include "gui/shell_windows.h"
+#include "gui/window_places.h"
 #include "runtime/runtime_session.h"
 
 namespace bw::gui {
+
+// The program's name, which is also its windows' class on X11 (StartupWMClass in the entry).
+inline constexpr const char* kApplicationName = "Burnwell";
+// The desktop entry's name (without ".desktop"), which also names the icon.
+inline constexpr const char* kDesktopFileName = "io.github.burnwell.Burnwell";
 
 struct DesktopOptions {
     ProgramPaths paths;
@@ -43,10 +49,12 @@ class DesktopApp {
     ModelSignals& Signals() { return signals_; }
 
     FlyForm& Fly() { return shell_->Fly(); }
+    ShellWindows& Shell() { return *shell_; }
     QtEditorWindows& Editors() { return *editors_; }
     ProductionWindows& Production() { return *production_; }
 
   private:
+    WindowPlaces places_; // outlives the windows that follow it
     std::unique_ptr<MainWindow> window_;
     QtPrompter qtPrompter_;
     QtFileDialogs qtFileDialogs_;

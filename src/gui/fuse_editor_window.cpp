@@ -1,12 +1,17 @@
 #include "gui/fuse_editor_window.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/proj_model.h"
 #include "gui/hex_edit_validator.h"
@@ -25,25 +30,8 @@ QString TitleName(int n) {
     return QString("CBlabel%1").arg(n);
 }
 
-// Top of the selector of row r (0..16) in the left or right column.
-int SelectorTop(int row, bool right) {
-    if (row < 15) return 6 + 23 * row;
-    return (row == 15 ? 353 : 375) - (right ? 1 : 0);
-}
-
-// Titles are right-aligned in a fixed width; a long one gets a smaller font rather than losing
-// its beginning.
-void SetTitle(QLabel* title, const QString& text) {
-    QFont font = title->parentWidget()->font();
-    const int width = title->width() - 2;
-    while (QFontMetrics(font).horizontalAdvance(text) > width && font.pointSizeF() > 6)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    title->setFont(font);
-    title->setText(text);
-}
-
-// A small chip drawn in each corner of the panel; decoration only.
-QLabel* CornerChip(QWidget* parent, int x, int y) {
+// A small chip drawn at each end of the button row; decoration only.
+QLabel* CornerChip(QWidget* parent) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -57,7 +45,7 @@ QLabel* CornerChip(QWidget* parent, int x, int y) {
     p.end();
     auto* label = new QLabel(parent);
     label->setPixmap(pixmap);
-    label->setGeometry(x, y, 16, 16);
+    label->setFixedSize(16, 16);
     return label;
 }
 
@@ -67,67 +55,73 @@ FuseEditorWindow::FuseEditorWindow(ProjModel& model, QWidget* parent)
     : QDialog(parent), model_(model) {
     setObjectName("FuseEditFM");
     setWindowTitle("FUSE Edit");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(602, 453);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
-    auto* panel = new QFrame(this);
+    // The option lists in two columns (odd numbers left, even right), in a scroll area, so a
+    // small screen or a large font still reaches every list.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("OptionScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* panel = new QFrame;
     panel->setObjectName("Panel1");
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAutoFillBackground(true);
-    QPalette silver = panel->palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    panel->setPalette(silver);
-    panel->setGeometry(0, 0, 602, 453);
-    CornerChip(panel, 4, 4);
-    CornerChip(panel, 582, 4);
-    CornerChip(panel, 4, 433);
-    CornerChip(panel, 582, 433);
-
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
     for (int n = 1; n <= kMaxLists; ++n) {
         const int row = (n - 1) / 2;
-        const bool right = n % 2 == 0;
-        const int top = SelectorTop(row, right);
+        const int column = n % 2 == 0 ? 2 : 0;
         auto* title = new QLabel(panel);
         title->setObjectName(TitleName(n));
         title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        title->setGeometry(right ? 298 : 18, top + 4 - 2, 144, 17);
         auto* selector = new QComboBox(panel);
         selector->setObjectName(QString("CB%1").arg(n));
         selector->setEditable(false);
-        selector->setGeometry(right ? 446 : 166, top, 130, 21);
+        selector->setMinimumWidth(130);
+        selector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         selector->hide();
         title->setBuddy(selector);
         titles_[static_cast<std::size_t>(n)] = title;
         selectors_[static_cast<std::size_t>(n)] = selector;
+        grid->addWidget(title, row, column);
+        grid->addWidget(selector, row, column + 1);
         connect(selector, &QComboBox::activated, this,
                 [this, n](int index) { model_.SelectFuseOption(n, index); });
     }
     static_assert(kMaxLists == 2 * kRows);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(kRows, 1);
+    scroll->setWidget(panel);
 
-    idLabel_ = new QLabel("ID", panel);
+    idLabel_ = new QLabel("ID", this);
     idLabel_->setObjectName("IDLabel");
-    idLabel_->setGeometry(44, 427, 24, 17);
-    idEdit_ = new QLineEdit(panel);
+    idEdit_ = new QLineEdit(this);
     idEdit_->setObjectName("IDedit");
     idEdit_->setAccessibleName("ID");
-    idEdit_->setGeometry(70, 423, 65, 21);
     idEdit_->setValidator(new HexEditValidator(HexEditValidator::kHexDigits, 8, idEdit_));
     idLabel_->setBuddy(idEdit_);
     connect(idEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.FuseEdit().IDedit = text.toStdString(); });
 
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(6, 0, 6, 6);
+    bottom->addWidget(CornerChip(this));
+    bottom->addWidget(idLabel_);
+    bottom->addWidget(idEdit_);
+    bottom->addStretch();
     struct Button {
         const char* name;
         const char* caption;
-        int x;
     };
-    for (const Button& b : {Button{"OKButt", "OK", 237}, Button{"CancelButt", "Cancel", 325},
-                            Button{"DefButt", "Default", 413}, Button{"HelpButt", "Help", 501}}) {
-        auto* button = new QPushButton(b.caption, panel);
+    for (const Button& b : {Button{"OKButt", "OK"}, Button{"CancelButt", "Cancel"},
+                            Button{"DefButt", "Default"}, Button{"HelpButt", "Help"}}) {
+        auto* button = new QPushButton(b.caption, this);
         button->setObjectName(b.name);
-        button->setGeometry(b.x, 422, 75, 25);
+        button->setMinimumSize(75, 25);
+        bottom->addWidget(button);
         button->setAutoDefault(false);
         if (QString(b.name) == "OKButt") {
             button->setDefault(true);
@@ -144,10 +138,31 @@ FuseEditorWindow::FuseEditorWindow(ProjModel& model, QWidget* parent)
                     [this] { emit helpRequested(kHelpContext); });
         }
     }
+    bottom->addWidget(CornerChip(this));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(bottom);
+    // The old size is where it starts and the least it shrinks to, unless the screen is smaller;
+    // the lists then scroll.
+    setMinimumSize(320, 200);
+    resize(
+        QSize(602, 453).expandedTo(panel->sizeHint() + QSize(24, bottom->sizeHint().height() + 8)));
 }
 
 int FuseEditorWindow::exec() {
     Refresh();
+    // Large enough for every list of this chip, as far as the screen allows; beyond that the
+    // lists scroll.
+    auto* scroll = findChild<QScrollArea*>(QStringLiteral("OptionScroll"));
+    layout()->activate();
+    const QSize lists =
+        scroll->widget()->sizeHint() + QSize(scroll->verticalScrollBar()->sizeHint().width(), 0);
+    QSize wanted(std::max(width(), lists.width()),
+                 std::max(height(), lists.height() + height() - scroll->height()));
+    if (const QScreen* screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted.expandedTo(size()));
     return QDialog::exec();
 }
 
@@ -157,7 +172,7 @@ void FuseEditorWindow::Refresh() {
         const OptionList& list = lists[n];
         QComboBox* selector = selectors_[static_cast<std::size_t>(n)];
         QLabel* title = titles_[static_cast<std::size_t>(n)];
-        SetTitle(title, QString::fromStdString(list.title));
+        title->setText(QString::fromStdString(list.title));
         QStringList names;
         for (const FuseOption& option : list.options)
             names << QString::fromStdString(option.name);
@@ -168,6 +183,10 @@ void FuseEditorWindow::Refresh() {
     }
     const int length = model_.Chips().IDeditMaxLength();
     idEdit_->setMaxLength(length);
+    // Wide enough for every character the ID takes, whatever the font.
+    const QFontMetrics metrics(idEdit_->font());
+    idEdit_->setFixedWidth(metrics.horizontalAdvance(QString(length, QLatin1Char('W'))) +
+                           metrics.averageCharWidth() * 2 + 12);
     idEdit_->setText(QString::fromStdString(model_.FuseEdit().IDedit));
     idLabel_->setVisible(model_.Chips().IDeditVisible());
     idEdit_->setVisible(model_.Chips().IDeditVisible());

@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace bw::gui {
 
@@ -20,6 +22,19 @@ QUrl HelpTopicUrl(int context) {
     };
     const int index = context >= 1 && context <= 7 ? context : 0;
     return QUrl(QStringLiteral("qrc:/help/") + QLatin1String(kTopics[index]));
+}
+
+QPoint BesidePosition(const QRect& asking, const QSize& size, const QRect& screen) {
+    constexpr int kGap = 8;
+    int x = asking.right() + 1 + kGap;
+    if (x + size.width() > screen.right() + 1) {
+        const int left = asking.left() - kGap - size.width();
+        x = left >= screen.left() ? left : screen.right() + 1 - size.width();
+    }
+    x = std::max(x, screen.left());
+    const int y = std::clamp(asking.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    return {x, y};
 }
 
 HelpWindow::HelpWindow(QWidget* owner)
@@ -74,6 +89,13 @@ void HelpWindow::ShowPage(const QUrl& url, QWidget* from) {
         move(position);
     }
     browser_->setSource(url);
+    if (!isVisible() && parent) {
+        // Opens beside the window that asked, not over it.
+        const QScreen* screen = parent->screen();
+        if (screen)
+            move(BesidePosition(parent->frameGeometry(), frameGeometry().size(),
+                                screen->availableGeometry()));
+    }
     show();
     raise();
 }

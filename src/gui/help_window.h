@@ -12,6 +12,11 @@ namespace bw::gui {
 // The page of a context number; the contents page for 0 and for numbers without a topic.
 QUrl HelpTopicUrl(int context);
 
+// Where a window of this size opens beside the asking window's frame: to its right when the
+// screen has room there, else to its left, else over its right edge as far as the screen allows.
+// The tops line up, kept on the screen.
+QPoint BesidePosition(const QRect& asking, const QSize& size, const QRect& screen);
+
 class HelpWindow : public QWidget {
     Q_OBJECT
   public:

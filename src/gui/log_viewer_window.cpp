@@ -1,6 +1,7 @@
 #include "gui/log_viewer_window.h"
 
 #include <QBrush>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <variant>
 
 #include "common/text_file.h"
+#include "gui/palette_colours.h"
 
 namespace bw::gui {
 
@@ -56,7 +58,8 @@ QVariant LogTableModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(row.Cells[static_cast<std::size_t>(index.column())]);
     case Qt::ForegroundRole:
         // A line that is not a record stands out.
-        if (row.Kind != LogRowKind::Record) return QBrush(Qt::darkRed);
+        if (row.Kind != LogRowKind::Record)
+            return QBrush(ReadableRed(QGuiApplication::palette().color(QPalette::Base)));
         return {};
     default:
         return {};

@@ -10,7 +10,7 @@
 
 #include "common/prompter.h"
 #include "gui/production_file_dialogs.h"
-#include "gui/production_log_table.h"
+#include "production/production_log_table.h"
 
 class QLabel;
 class QLineEdit;

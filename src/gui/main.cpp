@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Burnwell"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Burnwell"));
+    // No display name: Qt would add it to every title, and the main window's names us already.
+    QApplication::setApplicationName(QString::fromLatin1(bw::gui::kApplicationName));
     // The fly window hides the main window; only the main window's close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

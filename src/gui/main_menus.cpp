@@ -210,12 +210,12 @@ void MainWindow::ConnectCommands() {
                     ShowProduction();
                 });
     };
-    production("SerialNumbers1", &ProductionWindows::SerialNumbers1Click);
-    production("ProductionLog1", &ProductionWindows::ProductionLog1Click);
+    production("SerialNumbers1", &ProductionWindows::AskSerialNumbers);
+    production("ProductionLog1", &ProductionWindows::SwitchProductionLog);
     production("LogViewer1", &ProductionWindows::LogViewer1Click);
     production("CalibrationVault1", &ProductionWindows::CalibrationVault1Click);
-    production("WatchFiles1", &ProductionWindows::WatchFiles1Click);
-    production("ProgramOnChange1", &ProductionWindows::ProgramOnChange1Click);
+    production("WatchFiles1", &ProductionWindows::SwitchFileWatch);
+    production("ProgramOnChange1", &ProductionWindows::SwitchProgramOnChange);
 
     // Help
     connect(actions_["Contents1"], &QAction::triggered, this, &MainWindow::Contents1Click);

@@ -2,12 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include "app/command_outcome.h"
 #include "codemem/code_lines.h"
 #include "gui/code_image.h"
+#include "gui/port_names.h"
 #include "gui/production_windows.h"
 #include "gui/socket_image.h"
 
@@ -31,22 +33,32 @@ namespace bw::gui {
 
 namespace {
 
+// The client area's default and smallest size, under the menu bar.
 constexpr QSize kClientSize(632, 384);
 
-QFrame* Panel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow) {
+QFrame* Panel(QWidget* parent, const char* name, QFrame::Shadow shadow) {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameStyle(QFrame::Panel | shadow);
-    panel->setGeometry(geometry);
     return panel;
 }
 
-QLabel* StatusCell(QLabel* label, const char* name, const char* accessible, QRect geometry) {
+template <typename Layout> Layout* Arrange(QWidget* owner, int margin, int spacing) {
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// A cell of the status row. Its accessible name is its text, so a screen reader hears what it
+// says ("Ready", "COM 1"); what the cell is goes into the description.
+QLabel* StatusCell(QLabel* label, const char* name, const char* what, int minimumWidth) {
     label->setObjectName(QString::fromLatin1(name));
-    label->setAccessibleName(QString::fromLatin1(accessible));
+    label->setAccessibleDescription(QString::fromLatin1(what));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(geometry);
+    label->setMinimumWidth(minimumWidth);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
 
@@ -81,12 +93,8 @@ const char* OutcomeText(LinkOutcome outcome) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ProjFm"));
-    setAccessibleName(QStringLiteral("Burnwell"));
+    // No accessible name of its own: screen readers call the window by its title.
     setWindowTitle(QStringLiteral("Burnwell"));
-    // Fixed size with the system menu and a minimise box, no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
     BuildRegions();
     BuildMenus();
     // Escape is the Cancel button's key as well: it stops a running operation from anywhere in
@@ -103,108 +111,141 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     altC->setObjectName(QStringLiteral("CalibOrCancelKey"));
     connect(altC, &QShortcut::activated, this,
             [this, calib] { (calib->isEnabled() ? calib : canButt_)->animateClick(); });
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The old fixed size is where the window starts and the least it shrinks to; a larger font
+    // makes both larger.
+    QWidget* client = centralWidget();
+    client->setMinimumSize(kClientSize.expandedTo(client->layout()->minimumSize()));
+    resize(client->minimumSize() + QSize(0, menuBar()->sizeHint().height()));
     timer2_.setInterval(1000);
     connect(&timer2_, &QTimer::timeout, this, &MainWindow::Timer2Timer);
-    qApp->installEventFilter(this);
 }
 
-MainWindow::~MainWindow() {
-    qApp->removeEventFilter(this);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::BuildRegions() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    client->setFixedSize(kClientSize);
-    client->setAutoFillBackground(true);
-    QPalette silver = client->palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    client->setPalette(silver);
     setCentralWidget(client);
+    auto* grid = Arrange<QGridLayout>(client, 2, 4);
 
-    // Panel1: the code view, its scroll bar and the status row.
-    QFrame* panel1 = Panel(client, "Panel1", QRect(2, 0, 505, 270), QFrame::Raised);
-    QFrame* panel2 = Panel(panel1, "Panel2", QRect(4, 4, 440, 233), QFrame::Sunken);
+    // Panel1: the code view, its scroll bar and the status row. It takes what the window grows.
+    QFrame* panel1 = Panel(client, "Panel1", QFrame::Raised);
+    auto* panel1Layout = Arrange<QVBoxLayout>(panel1, 4, 4);
+    auto* viewRow = new QHBoxLayout;
+    viewRow->setSpacing(2);
+    QFrame* panel2 = Panel(panel1, "Panel2", QFrame::Sunken);
+    Arrange<QVBoxLayout>(panel2, 1, 0);
     codeImage_ = new CodeImage(panel2);
-    codeImage_->move(1, 1);
+    panel2->layout()->addWidget(codeImage_);
     codeScroll_ = new FocusScrollBar(panel1);
     codeScroll_->setObjectName(QStringLiteral("CodeScroll"));
     codeScroll_->setAccessibleName(QStringLiteral("Code view scroll bar"));
-    codeScroll_->setGeometry(446, 5, 13, 231);
     codeScroll_->setRange(0, 0);
-    codeScroll_->setPageStep(0);
+    codeScroll_->setPageStep(kCodeViewRows);
     codeScroll_->installEventFilter(this);
+    codeImage_->installEventFilter(this);
+    viewRow->addWidget(panel2, 1);
+    viewRow->addWidget(codeScroll_);
+    panel1Layout->addLayout(viewRow, 1);
 
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(2);
     comLabel_ = new ClickLabel(panel1);
-    StatusCell(comLabel_, "ComLabel", "Serial port", QRect(4, 244, 46, 20));
+    StatusCell(comLabel_, "ComLabel", "Serial port", 46);
     // Greyed while the port is off, but still read: the palette's subdued text (as a hint in an
     // empty field) instead of the disabled text, which can all but vanish on the panel.
     QPalette portOff;
     portOff.setColor(QPalette::Disabled, QPalette::WindowText,
                      comLabel_->palette().color(QPalette::Active, QPalette::PlaceholderText));
     comLabel_->setPalette(portOff);
-    icspLabel_ = StatusCell(new QLabel(panel1), "ICSPLabel", "ICSP mode", QRect(52, 244, 36, 20));
-    autoLabel_ =
-        StatusCell(new QLabel(panel1), "AutoLabel", "Auto program", QRect(90, 244, 36, 20));
-    statusLabel_ =
-        StatusCell(new QLabel(panel1), "StatusLabel", "Status", QRect(128, 244, 238, 20));
+    // The device behind the port number, its full path in the tooltip.
+    portDevice_ = StatusCell(new QLabel(panel1), "PortDevice", "Serial device", 0);
+    portDevice_->setVisible(false);
+    icspLabel_ = StatusCell(new QLabel(panel1), "ICSPLabel", "ICSP mode", 36);
+    autoLabel_ = StatusCell(new QLabel(panel1), "AutoLabel", "Auto program", 36);
+    statusLabel_ = StatusCell(new QLabel(panel1), "StatusLabel", "Status", 160);
     statusLabel_->setText(QStringLiteral("Ready"));
     progressBar_ = new QProgressBar(panel1);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setAccessibleName(QStringLiteral("Progress"));
-    progressBar_->setGeometry(370, 246, 130, 16);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
+    progressBar_->setFixedWidth(130);
     // The next serial number, while serial numbers are on; the progress bar makes room for it.
-    serialLabel_ = StatusCell(new QLabel(panel1), "SerialLabel", "Next serial number",
-                              QRect(434, 244, 67, 20));
+    serialLabel_ = StatusCell(new QLabel(panel1), "SerialLabel", "Next serial number", 67);
     serialLabel_->setVisible(false);
+    statusRow->addWidget(comLabel_);
+    statusRow->addWidget(portDevice_);
+    statusRow->addWidget(icspLabel_);
+    statusRow->addWidget(autoLabel_);
+    statusRow->addWidget(statusLabel_, 1);
+    statusRow->addWidget(progressBar_);
+    statusRow->addWidget(serialLabel_);
+    panel1Layout->addLayout(statusRow);
+    grid->addWidget(panel1, 0, 0);
 
     // Panel3: the socket picture.
-    QFrame* panel3 = Panel(client, "Panel3", QRect(512, 0, 118, 270), QFrame::Sunken);
+    QFrame* panel3 = Panel(client, "Panel3", QFrame::Sunken);
+    Arrange<QVBoxLayout>(panel3, 2, 0);
     socketImage_ = new SocketImage(panel3);
-    socketImage_->move(2, 2);
+    panel3->layout()->addWidget(socketImage_);
+    panel3->layout()->setAlignment(socketImage_, Qt::AlignHCenter | Qt::AlignTop);
+    grid->addWidget(panel3, 0, 1);
 
     // Panel4: chip selector, Cancel, clock.
-    QFrame* panel4 = Panel(client, "Panel4", QRect(512, 274, 117, 109), QFrame::Raised);
+    QFrame* panel4 = Panel(client, "Panel4", QFrame::Raised);
+    auto* panel4Layout = Arrange<QVBoxLayout>(panel4, 4, 3);
     auto* selectorLabel = new QLabel(QStringLiteral("Chip Selector"), panel4);
     selectorLabel->setObjectName(QStringLiteral("Label1"));
     selectorLabel->setAlignment(Qt::AlignCenter);
-    selectorLabel->setGeometry(4, 3, 109, 16);
     chipSelect_ = new QComboBox(panel4);
     chipSelect_->setObjectName(QStringLiteral("ChipSelect"));
     chipSelect_->setAccessibleName(QStringLiteral("Chip Selector"));
-    chipSelect_->setGeometry(4, 21, 109, 24);
     chipSelect_->setMaxVisibleItems(9);
     // Styles that pop the list up around the current item ignore the row count otherwise.
     chipSelect_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     selectorLabel->setBuddy(chipSelect_);
-    canButt_ = AddButton(panel4, "CanButt", "&Cancel", nullptr, QRect(4, 49, 109, 30));
+    canButt_ = AddButton(panel4, "CanButt", "&Cancel", nullptr, QSize(109, 30));
     timeLabel_ = new QLabel(panel4);
     timeLabel_->setObjectName(QStringLiteral("TimeLabel"));
-    timeLabel_->setAccessibleName(QStringLiteral("Clock"));
+    timeLabel_->setAccessibleDescription(QStringLiteral("Clock"));
     timeLabel_->setAlignment(Qt::AlignCenter);
-    timeLabel_->setGeometry(4, 84, 109, 20);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{selectorLabel, chipSelect_, canButt_, timeLabel_})
+        panel4Layout->addWidget(w);
+    grid->addWidget(panel4, 1, 1);
 
     // ButtonPanel: the file group and the chip group.
-    auto* buttonPanel = Panel(client, "ButtonPanel", QRect(2, 274, 505, 109), QFrame::Raised);
+    auto* buttonPanel = Panel(client, "ButtonPanel", QFrame::Raised);
     buttonPanel_ = buttonPanel;
-    QFrame* files = Panel(buttonPanel, "FileGroup", QRect(4, 4, 176, 101), QFrame::Sunken);
+    auto* buttonRow = Arrange<QHBoxLayout>(buttonPanel, 4, 4);
+    QFrame* files = Panel(buttonPanel, "FileGroup", QFrame::Sunken);
     files->setAccessibleName(QStringLiteral("File"));
-    AddButton(files, "LoadButt", "&Load", "Load a file", QRect(6, 6, 80, 40));
-    AddButton(files, "MergeButt", "Merge", "Merge HEX files", QRect(90, 6, 80, 40));
-    AddButton(files, "RefreshButt", "Refresh", "Reload HEX Files", QRect(6, 54, 80, 40));
-    AddButton(files, "SaveButt", "&Save", "Save a file", QRect(90, 54, 80, 40));
-    QFrame* chip = Panel(buttonPanel, "ChipGroup", QRect(184, 4, 317, 101), QFrame::Sunken);
+    auto* fileGrid = Arrange<QGridLayout>(files, 6, 4);
+    const QSize fileButton(80, 40);
+    fileGrid->addWidget(AddButton(files, "LoadButt", "&Load", "Load a file", fileButton), 0, 0);
+    fileGrid->addWidget(AddButton(files, "MergeButt", "Merge", "Merge HEX files", fileButton), 0,
+                        1);
+    fileGrid->addWidget(AddButton(files, "RefreshButt", "Refresh", "Reload HEX Files", fileButton),
+                        1, 0);
+    fileGrid->addWidget(AddButton(files, "SaveButt", "&Save", "Save a file", fileButton), 1, 1);
+    QFrame* chip = Panel(buttonPanel, "ChipGroup", QFrame::Sunken);
     chip->setAccessibleName(QStringLiteral("Chip"));
-    AddButton(chip, "ProgButt", "&Program", "Program chip", QRect(6, 6, 98, 40));
-    AddButton(chip, "VerfButt", "&Verify", "Verify chip", QRect(109, 6, 98, 40));
-    AddButton(chip, "OscalButt", "&CALIB", "Set/Read OSCAL", QRect(212, 6, 98, 40));
-    AddButton(chip, "ReadButt", "&Read", "Read chip", QRect(6, 54, 98, 40));
-    AddButton(chip, "BlankButt", "&Blank", "Blank test chip", QRect(109, 54, 98, 40));
-    AddButton(chip, "FuseButt", "Fuses", nullptr, QRect(212, 54, 98, 40));
+    auto* chipGrid = Arrange<QGridLayout>(chip, 6, 4);
+    const QSize chipButton(98, 40);
+    chipGrid->addWidget(AddButton(chip, "ProgButt", "&Program", "Program chip", chipButton), 0, 0);
+    chipGrid->addWidget(AddButton(chip, "VerfButt", "&Verify", "Verify chip", chipButton), 0, 1);
+    chipGrid->addWidget(AddButton(chip, "OscalButt", "&CALIB", "Set/Read OSCAL", chipButton), 0, 2);
+    chipGrid->addWidget(AddButton(chip, "ReadButt", "&Read", "Read chip", chipButton), 1, 0);
+    chipGrid->addWidget(AddButton(chip, "BlankButt", "&Blank", "Blank test chip", chipButton), 1,
+                        1);
+    chipGrid->addWidget(AddButton(chip, "FuseButt", "Fuses", nullptr, chipButton), 1, 2);
+    buttonRow->addWidget(files, 176);
+    buttonRow->addWidget(chip, 317);
+    grid->addWidget(buttonPanel, 1, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(0, 1);
     // "&Program" shares its letter with the Programmer menu. Alt+P opens the menu, as every menu
     // title's letter does; Program stays on F9 and on Alt+P, P.
     buttons_["ProgButt"]->setShortcut(QKeySequence());
@@ -233,12 +274,13 @@ void MainWindow::BuildRegions() {
 }
 
 QPushButton* MainWindow::AddButton(QWidget* parent, const char* name, const char* caption,
-                                   const char* hint, QRect geometry) {
+                                   const char* hint, QSize size) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(QString::fromUtf8(caption).remove(QLatin1Char('&')));
     if (hint) button->setToolTip(QString::fromUtf8(hint));
-    button->setGeometry(geometry);
+    button->setMinimumSize(size);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setAutoDefault(false);
     buttons_.insert(button->objectName(), button);
     return button;
@@ -248,8 +290,6 @@ void MainWindow::SetParts(Parts parts) {
     parts_ = parts;
     if (!parts_.production) return;
     connect(parts_.production, &ProductionWindows::changed, this, &MainWindow::ShowProduction);
-    connect(parts_.production, &ProductionWindows::notice, this,
-            [this](const QString& text) { statusLabel_->setText(text); });
     ShowProduction();
 }
 
@@ -257,7 +297,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (startupScheduled_) return;
     startupScheduled_ = true;
-    if (QScreen* screen = this->screen()) {
+    // Centred, unless it comes back where it stood last time.
+    if (QScreen* screen = this->screen(); screen && !testAttribute(Qt::WA_Moved)) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
@@ -274,6 +315,9 @@ void MainWindow::Bind(ProjModel& model, ModelSignals& modelSignals, CommandRunne
     arguments_ = std::move(arguments);
     model.SetObserver(&modelSignals);
     codeImage_->setMemory(&model.Memory());
+    connect(codeImage_, &CodeImage::rowsChanged, this,
+            [this](int rows) { model_->SetCodeViewRows(rows); });
+    if (codeImage_->isVisible()) model.SetCodeViewRows(codeImage_->Rows());
     connect(&modelSignals, &ModelSignals::modelChanged, this, &MainWindow::ShowModelChange);
     connect(&modelSignals, &ModelSignals::screenChanged, this, &MainWindow::ShowScreen);
     connect(&modelSignals, &ModelSignals::statusChanged, this, [this](const QString& text) {
@@ -386,28 +430,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         model_->SetCodeScrollFocus(true);
     if (event->type() == QEvent::FocusOut && watched == codeScroll_ && model_)
         model_->SetCodeScrollFocus(false);
-    if (event->type() == QEvent::KeyPress && watched == codeScroll_) {
-        // The bar's page is 0, so its thumb keeps one size; that leaves Page Up and Page Down
-        // dead, and they move the view by the rows it shows instead.
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
-            codeScroll_->setValue(codeScroll_->value() +
-                                  (key == Qt::Key_PageDown ? kCodeViewRows : -kCodeViewRows));
-            return true;
-        }
-    }
-    if (event->type() != QEvent::Wheel || !model_) return QMainWindow::eventFilter(watched, event);
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
-    // The wheel moves the code view one line per notch, and only while its scroll bar has the
-    // focus; the scroll bar's own wheel handling is kept out.
-    if (!model_->Memory().Scroll.HasFocus) return watched == codeScroll_;
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    wheelRemainder_ += delta;
+    if (event->type() != QEvent::Wheel || !model_ ||
+        (watched != codeImage_ && watched != codeScroll_))
+        return QMainWindow::eventFilter(watched, event);
+    // The wheel over the code view or its scroll bar moves the view one line per notch; a
+    // touchpad's small steps add up to notches. The scroll bar's own wheel handling is kept out.
+    wheelRemainder_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
     while (wheelRemainder_ >= 120 || wheelRemainder_ <= -120) {
         const bool towardsUser = wheelRemainder_ < 0;
         wheelRemainder_ += towardsUser ? 120 : -120;
-        model_->CodeScrollWheel(towardsUser);
+        model_->CodeScrollChange(model_->Memory().Scroll.Position + (towardsUser ? 1 : -1));
     }
     return true;
 }
@@ -473,6 +505,7 @@ void MainWindow::ShowCodeMemory() {
     const CodeScroll& scroll = model_->Memory().Scroll;
     const QSignalBlocker block(codeScroll_);
     codeScroll_->setRange(0, std::max(scroll.Max, 0));
+    codeScroll_->setPageStep(scroll.Rows);
     codeScroll_->setValue(scroll.Position);
     codeImage_->update();
 }
@@ -516,7 +549,7 @@ void MainWindow::ShowProduction() {
         serialLabel_->setAccessibleDescription(serialLabel_->toolTip());
     }
     serialLabel_->setVisible(shown);
-    progressBar_->setGeometry(370, 246, shown ? 60 : 130, 16);
+    progressBar_->setFixedWidth(shown ? 60 : 130);
 }
 
 void MainWindow::ShowScreen() {
@@ -530,6 +563,11 @@ void MainWindow::ShowScreen() {
     comLabel_->setEnabled(s.ComLabelEnabled);
     comLabel_->setToolTip(s.ComLabelHint ? QStringLiteral("Double click to change port")
                                          : QString());
+    const std::string port = parts_.portName ? parts_.portName() : std::string();
+    portDevice_->setText(PortCellText(port));
+    portDevice_->setToolTip(QString::fromStdString(port));
+    portDevice_->setEnabled(s.ComLabelEnabled);
+    portDevice_->setVisible(!port.empty());
     actions_["SerialOff1"]->setText(QString::fromStdString(s.SerialOffCaption));
     actions_["AutoProgram"]->setChecked(s.AutoProgramChecked);
     actions_["ICSPMode1"]->setEnabled(s.IcspMenuEnabled);

@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow {
     struct Parts {
         ShellWindows* shell = nullptr;
         ProductionWindows* production = nullptr;
+        // Where the port leads: "/dev/ttyUSB0", "rfc2217://host:port", "sim".
+        std::function<std::string()> portName;
     };
     void SetParts(Parts parts);
 
@@ -91,7 +93,7 @@ class MainWindow : public QMainWindow {
                        const QKeySequence& shortcut = {});
     QMenu* AddMenu(QMenu* parent, const char* name, const char* caption);
     QPushButton* AddButton(QWidget* parent, const char* name, const char* caption, const char* hint,
-                           QRect geometry);
+                           QSize size);
     void ConnectCommands();
     // Runs a model command through the gate, then brings the window up to date.
     void Command(const std::function<void()>& command);
@@ -130,6 +132,7 @@ class MainWindow : public QMainWindow {
     QScrollBar* codeScroll_ = nullptr;
     SocketImage* socketImage_ = nullptr;
     ClickLabel* comLabel_ = nullptr;
+    QLabel* portDevice_ = nullptr;
     QLabel* icspLabel_ = nullptr;
     QLabel* autoLabel_ = nullptr;
     QLabel* statusLabel_ = nullptr;

@@ -1,13 +1,13 @@
 #include "gui/mplab_actions.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
 #include "app/proj_model.h"
 #include "common/text_file.h"
+#include "gui/file_dialog_runner.h"
 
 namespace bw::gui {
 
@@ -19,10 +19,10 @@ bool LaunchProgram(const QString& path) {
 }
 
 void MplabChoosePath(ProjModel& model, Prompter& prompter, QWidget* parent) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        parent, QString::fromLatin1(kMplabPathTitle), QString(), QStringLiteral("All Files (*)"));
-    if (chosen.isEmpty()) return;
-    model.Mplab().PathChosen(chosen.toStdString(), prompter, FileExists);
+    const std::optional<QString> chosen = RunFileDialog(
+        {parent, QString::fromLatin1(kMplabPathTitle), QString(), QStringLiteral("All Files (*)")});
+    if (!chosen) return;
+    model.Mplab().PathChosen(chosen->toStdString(), prompter, FileExists);
 }
 
 } // namespace bw::gui

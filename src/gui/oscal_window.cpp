@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "gui/hex_edit_validator.h"
+#include "gui/palette_colours.h"
 
 namespace bw::gui {
 
@@ -34,9 +35,7 @@ OscalWindow::OscalWindow(OscalDialog& dialog, Prompter& prompter, std::function<
     retlwLab_ = new QLabel(panel_);
     retlwLab_->setObjectName("RetlwLab");
     retlwLab_->setGeometry(96, 12, 22, 17);
-    QPalette red = retlwLab_->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    retlwLab_->setPalette(red);
+    PaintLabelRed(*retlwLab_);
     QFont bold = retlwLab_->font();
     bold.setBold(true);
     retlwLab_->setFont(bold);

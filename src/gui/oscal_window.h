@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "calib/oscal_dialog.h"
+#include "app/windows/oscal_dialog.h"
 #include "common/prompter.h"
 
 class QFrame;

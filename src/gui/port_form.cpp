@@ -1,18 +1,19 @@
 #include "gui/port_form.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 #include "common/prompter.h"
+#include "gui/port_list_view.h"
 
 namespace bw::gui {
 
-PortForm::PortForm(QWidget* parent, Prompter& prompter)
+PortForm::PortForm(QWidget* parent, Prompter& prompter, std::string programDir, std::string root)
     : QDialog(parent), prompter_(prompter), edit_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("PortFm"));
     setWindowTitle(QStringLiteral("Serial Port Change"));
@@ -34,11 +35,42 @@ PortForm::PortForm(QWidget* parent, Prompter& prompter)
     connect(buttons, &QDialogButtonBox::accepted, this, &PortForm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PortForm::reject);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(edit_);
-    layout->addWidget(buttons);
+    auto* field = new QVBoxLayout;
+    field->addWidget(label);
+    field->addWidget(edit_);
+    field->addStretch();
+    field->addWidget(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(field);
+    if (!programDir.empty()) {
+        list_ = new PortListView(std::move(programDir), std::move(root), this);
+        connect(list_, &PortListView::picked, this, &PortForm::Pick);
+        layout->addWidget(list_, 1);
+        buttons->setOrientation(Qt::Vertical);
+    }
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void PortForm::Pick(QTreeWidgetItem* row) {
+    if (!row) return;
+    if (const std::optional<int> number = list_->NumberOf(row)) {
+        edit_->setText(QString::number(*number));
+        return;
+    }
+    // A port no number reaches: the field's number leads there from now on.
+    const int number = edit_->text().toInt();
+    if (number < 1 || number > 9) {
+        ShowMessage(prompter_, MsgKind::Error,
+                    "Type the port number (1 to 9) this port is to have, then pick it again.");
+        edit_->setFocus();
+        return;
+    }
+    std::string error;
+    if (!list_->MapToNumber(row, number, &error))
+        ShowMessage(prompter_, MsgKind::Error,
+                    "ports.conf could not be changed: " + error +
+                        "\r\rCheck that the program's "
+                        "directory can be written to.");
 }
 
 std::optional<int> PortForm::Ask(const QString& current) {

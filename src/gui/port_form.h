@@ -1,9 +1,14 @@
 #pragma once
-// The port dialog TPortFm ("Serial Port Change"): one digit, the port number 1 to 9.
+// The port dialog TPortFm ("Serial Port Change"): one digit, the port number 1 to 9, and beside
+// it the machine's serial ports with the number each is reached by. Picking a port puts its
+// number in the field; picking one no number reaches maps the field's number onto it in
+// ports.conf.
 
 #include <QDialog>
+#include <string>
 
 class QLineEdit;
+class QTreeWidgetItem;
 
 namespace bw {
 class Prompter;
@@ -11,14 +16,19 @@ class Prompter;
 
 namespace bw::gui {
 
+class PortListView;
+
 class PortForm : public QDialog {
     Q_OBJECT
   public:
-    PortForm(QWidget* parent, Prompter& prompter);
+    // programDir holds ports.conf; empty: no list. root replaces "/" (tests).
+    PortForm(QWidget* parent, Prompter& prompter, std::string programDir = {},
+             std::string root = {});
 
     // Shows the dialog with `current` in the edit; the number entered on OK, nullopt on Cancel.
     std::optional<int> Ask(const QString& current);
     QLineEdit* PortEdit() const { return edit_; }
+    PortListView* PortList() const { return list_; }
 
     void accept() override;
 
@@ -26,8 +36,11 @@ class PortForm : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void Pick(QTreeWidgetItem* row);
+
     Prompter& prompter_;
     QLineEdit* edit_;
+    PortListView* list_ = nullptr;
 };
 
 } // namespace bw::gui

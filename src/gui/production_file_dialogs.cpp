@@ -1,7 +1,8 @@
 #include "gui/production_file_dialogs.h"
 
 #include <QApplication>
-#include <QFileDialog>
+
+#include "gui/file_dialog_runner.h"
 
 namespace bw::gui {
 
@@ -14,9 +15,9 @@ QWidget* Owner(const std::function<QWidget*()>& owner) {
     return owner ? owner() : nullptr;
 }
 
-std::optional<std::string> Answer(const QString& name) {
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+std::optional<std::string> Answer(const std::optional<QString>& name) {
+    if (!name || name->isEmpty()) return std::nullopt;
+    return name->toStdString();
 }
 
 } // namespace
@@ -24,17 +25,17 @@ std::optional<std::string> Answer(const QString& name) {
 std::optional<std::string> QtProductionFileDialogs::ChooseFile(const std::string& title,
                                                                const std::string& start,
                                                                const std::string& filter) {
-    return Answer(QFileDialog::getSaveFileName(
-        Owner(owner_), QString::fromStdString(title), QString::fromStdString(start),
-        QString::fromStdString(filter), nullptr, QFileDialog::DontConfirmOverwrite));
+    return Answer(
+        RunFileDialog({Owner(owner_), QString::fromStdString(title), QString::fromStdString(start),
+                       QString::fromStdString(filter), true, false}));
 }
 
 std::optional<std::string> QtProductionFileDialogs::ExportFile(const std::string& title,
                                                                const std::string& start,
                                                                const std::string& filter) {
-    return Answer(QFileDialog::getSaveFileName(Owner(owner_), QString::fromStdString(title),
-                                               QString::fromStdString(start),
-                                               QString::fromStdString(filter)));
+    return Answer(
+        RunFileDialog({Owner(owner_), QString::fromStdString(title), QString::fromStdString(start),
+                       QString::fromStdString(filter), true}));
 }
 
 } // namespace bw::gui

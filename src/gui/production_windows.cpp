@@ -7,132 +7,83 @@
 #include "gui/log_viewer_window.h"
 #include "gui/serial_numbers_form.h"
 #include "gui/vault_pick_dialog.h"
-#include "gui/vault_restore.h"
-#include "gui/watched_hex_check.h"
-#include "production/serial_counter.h"
+#include "production/vault_restore.h"
 
 namespace bw::gui {
 
 namespace {
 constexpr const char* kRecordFilter = "JSON lines (*.jsonl);;All files (*)";
-constexpr int kRetryMs = 250;
 } // namespace
 
 ProductionWindows::ProductionWindows(QWidget* mainWindow, ProjModel& model, Prompter& prompter,
-                                     ProductionFileDialogs& files, std::string settingsPath,
-                                     Hooks hooks, int settleMs)
+                                     ProductionFileDialogs& files, ProductionDesk& desk)
     : QObject(mainWindow), mainWindow_(mainWindow), model_(model), prompter_(prompter),
-      files_(files), settingsPath_(std::move(settingsPath)), hooks_(std::move(hooks)),
-      settings_(LoadProductionSettings(settingsPath_)),
-      serialForm_(new SerialNumbersForm(prompter, files, mainWindow)),
-      logViewer_(new LogViewerWindow(prompter, files, mainWindow)),
-      watch_(
-          watchTimers_, [this] { FilesSettled(); }, settleMs) {
-    // A reload the link was busy for is tried again once it is free.
-    retry_.setSingleShot(true);
-    retry_.setInterval(kRetryMs);
-    connect(&retry_, &QTimer::timeout, this, &ProductionWindows::FilesSettled);
-    if (hooks_.useBench) hooks_.useBench(BenchFilesOf(settings_));
+      files_(files), desk_(desk), serialForm_(new SerialNumbersForm(prompter, files, mainWindow)),
+      logViewer_(new LogViewerWindow(prompter, files, mainWindow)) {
+    desk_.SetOnChanged([this] { emit changed(); });
+    desk_.SetDialogOpen([] { return QApplication::activeModalWidget() != nullptr; });
 }
 
-ProductionWindows::~ProductionWindows() {
-    watch_.Stop();
+std::optional<std::string> ProductionWindows::ChooseRecordFile(const std::string& current,
+                                                               const std::string& title) {
+    const std::string start = current.empty() ? model_.Paths().WriteDir : current;
+    const auto chosen = files_.ChooseFile(title, start, kRecordFilter);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    return chosen;
 }
 
-std::optional<std::uint64_t> ProductionWindows::NextSerial() const {
-    if (!settings_.SerialOn) return std::nullopt;
-    if (hooks_.nextSerial) return hooks_.nextSerial();
-    auto read = SerialCounter(settings_.SerialFile).Read();
-    if (auto* scheme = std::get_if<SerialScheme>(&read)) return scheme->Next;
-    return std::nullopt;
-}
-
-void ProductionWindows::Store(const ProductionSettings& settings) {
-    const BenchFiles before = BenchFilesOf(settings_);
-    const BenchFiles after = BenchFilesOf(settings);
-    const bool benchChanged = before.SerialFile != after.SerialFile ||
-                              before.LogFile != after.LogFile ||
-                              before.VaultFile != after.VaultFile;
-    settings_ = settings;
-    if (auto error = SaveProductionSettings(settingsPath_, settings_))
-        ShowMessage(prompter_, MsgKind::Warning, *error);
-    if (benchChanged && hooks_.useBench) hooks_.useBench(BenchFilesOf(settings_));
-    FollowFiles();
-    emit changed();
-}
-
-bool ProductionWindows::ChooseRecordFile(std::string& file, const std::string& title,
-                                         const std::string& filter) {
-    const std::string start = file.empty() ? model_.Paths().WriteDir : file;
-    const auto chosen = files_.ChooseFile(title, start, filter);
-    if (!chosen || chosen->empty()) return false;
-    file = *chosen;
-    return true;
-}
-
-void ProductionWindows::SerialNumbers1Click() {
+void ProductionWindows::AskSerialNumbers() {
+    const ProductionSettings& s = desk_.Settings();
     const ChipRecord* chip = model_.ChipSelected() ? &model_.Chips().Chip() : nullptr;
-    const auto choice = serialForm_->Ask({settings_.SerialOn, settings_.SerialFile}, chip);
+    const auto choice = serialForm_->Ask({s.SerialOn, s.SerialFile}, chip);
     if (!choice) return;
-    ProductionSettings s = settings_;
-    s.SerialOn = choice->On && !choice->File.empty();
-    s.SerialFile = choice->File;
-    Store(s);
+    desk_.UseSerialNumbers(choice->On, choice->File);
 }
 
-void ProductionWindows::ProductionLog1Click() {
-    ProductionSettings s = settings_;
-    if (s.LogOn) {
-        s.LogOn = false;
-    } else {
-        if (!ChooseRecordFile(s.LogFile, "Production Log File", kRecordFilter)) {
-            emit changed(); // the check mark goes back
-            return;
-        }
-        s.LogOn = true;
+void ProductionWindows::SwitchProductionLog() {
+    const ProductionSettings& s = desk_.Settings();
+    if (s.LogOn) return desk_.UseLog(std::nullopt);
+    const auto file = ChooseRecordFile(s.LogFile, "Production Log File");
+    if (!file) {
+        emit changed(); // the check mark goes back
+        return;
     }
-    Store(s);
+    desk_.UseLog(file);
 }
 
 void ProductionWindows::LogViewer1Click() {
-    std::string file = settings_.LogFile;
-    if (file.empty() && !ChooseRecordFile(file, "Open Production Log", kRecordFilter)) return;
+    std::string file = desk_.Settings().LogFile;
+    if (file.empty()) {
+        const auto chosen = ChooseRecordFile(file, "Open Production Log");
+        if (!chosen) return;
+        file = *chosen;
+    }
     logViewer_->Open(file);
 }
 
 void ProductionWindows::CalibrationVault1Click() {
-    ProductionSettings s = settings_;
-    if (s.VaultOn) {
-        s.VaultOn = false;
-    } else {
-        if (!ChooseRecordFile(s.VaultFile, "Calibration Vault File", kRecordFilter)) {
-            emit changed();
-            return;
-        }
-        s.VaultOn = true;
+    const ProductionSettings& s = desk_.Settings();
+    if (s.VaultOn) return desk_.UseVault(std::nullopt);
+    const auto file = ChooseRecordFile(s.VaultFile, "Calibration Vault File");
+    if (!file) {
+        emit changed();
+        return;
     }
-    Store(s);
+    desk_.UseVault(file);
 }
 
-void ProductionWindows::WatchFiles1Click() {
-    ProductionSettings s = settings_;
-    s.WatchFiles = !s.WatchFiles;
-    // Programming on change works on what the watch reloads.
-    if (!s.WatchFiles) s.ProgramOnChange = false;
-    Store(s);
+void ProductionWindows::SwitchFileWatch() {
+    desk_.SetWatching(!desk_.Settings().WatchFiles);
 }
 
-void ProductionWindows::ProgramOnChange1Click() {
-    ProductionSettings s = settings_;
-    s.ProgramOnChange = !s.ProgramOnChange;
-    if (s.ProgramOnChange) s.WatchFiles = true;
-    Store(s);
+void ProductionWindows::SwitchProgramOnChange() {
+    desk_.SetProgramOnChange(!desk_.Settings().ProgramOnChange);
 }
 
 bool ProductionWindows::RestoreFromVault(QWidget* over) {
     if (!model_.ChipSelected()) return false;
     const ChipRecord& chip = model_.Chips().Chip();
-    const std::string vault = settings_.VaultFile;
+    const std::string vault = desk_.Settings().VaultFile;
     if (vault.empty()) {
         ShowMessage(prompter_, MsgKind::Information,
                     "No calibration vault is chosen yet.\rChoose one with Options, Production, "
@@ -150,61 +101,17 @@ bool ProductionWindows::RestoreFromVault(QWidget* over) {
         pick.Pick(chip.Name, EntriesForChip(listing, chip.Name), listing.Unreadable.size());
     if (!entry) return false;
     // Checked again here, against the chip as it is selected now.
-    if (auto problem = TakeVaultEntry(model_.Oscal(), *entry, chip)) {
+    auto fields = VaultEntryFields(*entry, chip);
+    if (auto* problem = std::get_if<std::string>(&fields)) {
         ShowMessage(prompter_, MsgKind::Error, "Vault entry not used: " + *problem);
         return false;
     }
+    const VaultFields& f = std::get<VaultFields>(fields);
+    OscalDialog& dialog = model_.Oscal();
+    if (f.Retlw) dialog.RetlwLab = *f.Retlw;
+    if (f.Oscal) dialog.OscEdit = *f.Oscal;
+    if (f.BandGap) dialog.BGedit = *f.BandGap;
     return true;
-}
-
-void ProductionWindows::FollowFiles() {
-    std::vector<std::string> files;
-    if (settings_.WatchFiles && model_.AutoUpdateFiles1Checked() && model_.ChipSelected())
-        for (const std::string& name : model_.Files().FileList())
-            files.push_back(model_.Files().FullName(name, model_.Paths().ReadDir));
-    if (files == watched_) return;
-    // Taking up a new list takes the files as they are now as loaded.
-    watched_ = files;
-    if (watched_.empty())
-        watch_.Stop();
-    else
-        watch_.Watch(watched_);
-}
-
-bool ProductionWindows::MayReloadNow() const {
-    // Never under a running command, a link exchange or a dialog the user is working in.
-    return !(hooks_.busy && hooks_.busy()) && !model_.CommandsLocked() && model_.LinkIdle() &&
-           !QApplication::activeModalWidget();
-}
-
-void ProductionWindows::FilesSettled() {
-    if (watched_.empty() || !model_.ChipSelected()) return;
-    if (!MayReloadNow()) {
-        retry_.start();
-        return;
-    }
-    const ChipRecord& chip = model_.Chips().Chip();
-    for (const std::string& file : watched_)
-        if (auto problem = WatchedHexProblem(file, chip, model_.EepLineModeChecked())) {
-            ++refusals_;
-            emit notice(QString::fromStdString("Not reloaded: " + *problem));
-            return;
-        }
-    if (model_.Memory().Changed) {
-        // Edits made here would be lost without the question the reload does not ask.
-        emit notice(QStringLiteral("HEX file rewritten; your changes are kept (Refresh loads it)"));
-        return;
-    }
-    ++reloads_;
-    const bool program = settings_.ProgramOnChange;
-    hooks_.run([this, program] {
-        const std::vector<std::string> before = model_.Files().FileList();
-        model_.Refresh1Click();
-        // A load that failed forgot the file list: nothing then goes to the chip.
-        if (program && !before.empty() && model_.Files().FileList() == before)
-            model_.ProgButtClick();
-    });
-    emit changed();
 }
 
 } // namespace bw::gui

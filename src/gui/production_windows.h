@@ -1,22 +1,17 @@
 #pragma once
-// The window side of the production bench: the Production menu's commands, the serial-number
-// dialog, the log viewer, the vault restore of the OSCAL dialog and the file watch that reloads
-// (and programs) when the assembler rewrites the loaded HEX files. It owns the production
-// settings, keeps them in their file, and hands the bench its files.
+// The window side of the production bench: the Production menu's dialogs (the serial-number
+// dialog, the record-file choosers, the log viewer) and the vault restore of the OSCAL dialog.
+// The settings and their rules belong to the session's production desk; this asks the user and
+// hands the answers on.
 
 #include <QObject>
-#include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/proj_model.h"
 #include "gui/production_file_dialogs.h"
-#include "gui/production_settings.h"
-#include "runtime/file_watch.h"
-#include "runtime/qt_scheduler.h"
+#include "runtime/production_desk.h"
 
 class QWidget;
 
@@ -28,43 +23,28 @@ class SerialNumbersForm;
 class ProductionWindows : public QObject {
     Q_OBJECT
   public:
-    using Runner = std::function<void(const std::function<void()>&)>;
-    struct Hooks {
-        Runner run; // a command through the session's gate
-        // The bench is to use these files from now on (all empty: no bench).
-        std::function<void(const BenchFiles&)> useBench;
-        // The number the next programmed chip gets; nullopt without serial numbers.
-        std::function<std::optional<std::uint64_t>()> nextSerial;
-        // True while the session runs a receive event, a timer or a command.
-        std::function<bool()> busy;
-    };
-
     ProductionWindows(QWidget* mainWindow, ProjModel& model, Prompter& prompter,
-                      ProductionFileDialogs& files, std::string settingsPath, Hooks hooks,
-                      int settleMs = 400);
-    ~ProductionWindows() override;
+                      ProductionFileDialogs& files, ProductionDesk& desk);
 
-    const ProductionSettings& Settings() const { return settings_; }
-    std::optional<std::uint64_t> NextSerial() const;
+    const ProductionSettings& Settings() const { return desk_.Settings(); }
+    std::optional<std::uint64_t> NextSerial() const { return desk_.NextSerial(); }
 
     // ---- the Production menu ----
-    void SerialNumbers1Click();
-    void ProductionLog1Click();
+    void AskSerialNumbers();
+    void SwitchProductionLog();
     void LogViewer1Click();
     void CalibrationVault1Click();
-    void WatchFiles1Click();
-    void ProgramOnChange1Click();
+    void SwitchFileWatch();
+    void SwitchProgramOnChange();
 
     // The OSCAL dialog's Vault button: true when an entry's values went into the dialog.
     bool RestoreFromVault(QWidget* over);
 
     // The loaded files or the options may have changed: the watch follows.
-    void FollowFiles();
-    // The watch is on and has files to watch.
-    bool Watching() const { return watch_.Watching(); }
-    // Reloads the watch started, and settled files it left alone because they were incomplete.
-    int Reloads() const { return reloads_; }
-    int Refusals() const { return refusals_; }
+    void FollowFiles() { desk_.FollowFiles(); }
+    bool Watching() const { return desk_.Watching(); }
+    int Reloads() const { return desk_.Reloads(); }
+    int Refusals() const { return desk_.Refusals(); }
 
     SerialNumbersForm& SerialForm() const { return *serialForm_; }
     LogViewerWindow& LogViewer() const { return *logViewer_; }
@@ -72,31 +52,19 @@ class ProductionWindows : public QObject {
   signals:
     // The settings or the next serial number changed: menus and status row follow.
     void changed();
-    // A short note for the status line (a watched file left alone, and why).
-    void notice(const QString& text);
 
   private:
-    void Store(const ProductionSettings& settings);
-    // Asks for a file to keep records in; false when cancelled.
-    bool ChooseRecordFile(std::string& file, const std::string& title, const std::string& filter);
-    void FilesSettled();
-    bool MayReloadNow() const;
+    // Asks for a file to keep records in; nullopt when cancelled.
+    std::optional<std::string> ChooseRecordFile(const std::string& current,
+                                                const std::string& title);
 
     QWidget* mainWindow_;
     ProjModel& model_;
     Prompter& prompter_;
     ProductionFileDialogs& files_;
-    std::string settingsPath_;
-    Hooks hooks_;
-    ProductionSettings settings_;
+    ProductionDesk& desk_;
     SerialNumbersForm* serialForm_;
     LogViewerWindow* logViewer_;
-    QtScheduler watchTimers_;
-    QtFileWatch watch_;
-    std::vector<std::string> watched_;
-    QTimer retry_;
-    int reloads_ = 0;
-    int refusals_ = 0;
 };
 
 } // namespace bw::gui

@@ -1,7 +1,8 @@
 #include "gui/qt_file_dialogs.h"
 
-#include <QFileDialog>
 #include <QStringList>
+
+#include "gui/file_dialog_runner.h"
 
 namespace bw::gui {
 
@@ -19,20 +20,20 @@ QString QtFileFilter(const std::string& filter) {
 
 std::optional<std::string> QtFileDialogs::open(const std::string& title,
                                                const std::string& startDir) {
-    const QString name = QFileDialog::getOpenFileName(
-        owner_ ? owner_() : nullptr, QString::fromStdString(title),
-        QString::fromStdString(startDir), QtFileFilter(kHexFileFilter));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    const std::optional<QString> name =
+        RunFileDialog({owner_ ? owner_() : nullptr, QString::fromStdString(title),
+                       QString::fromStdString(startDir), QtFileFilter(kHexFileFilter)});
+    if (!name) return std::nullopt;
+    return name->toStdString();
 }
 
 std::optional<std::string> QtFileDialogs::save(const std::string& startDir) {
-    // QFileDialog asks before it overwrites an existing file.
-    const QString name = QFileDialog::getSaveFileName(
-        owner_ ? owner_() : nullptr, QString::fromStdString(kSaveHexTitle),
-        QString::fromStdString(startDir), QtFileFilter(kHexFileFilter));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    // The dialog asks before it overwrites an existing file.
+    const std::optional<QString> name =
+        RunFileDialog({owner_ ? owner_() : nullptr, QString::fromStdString(kSaveHexTitle),
+                       QString::fromStdString(startDir), QtFileFilter(kHexFileFilter), true});
+    if (!name) return std::nullopt;
+    return name->toStdString();
 }
 
 } // namespace bw::gui

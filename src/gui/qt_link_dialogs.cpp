@@ -7,8 +7,8 @@
 namespace bw::gui {
 
 QtLinkDialogs::QtLinkDialogs(QWidget* parent, Prompter& prompter,
-                             std::function<void(int, QWidget*)> help)
-    : erase_(new EraseForm(parent, help)), port_(new PortForm(parent, prompter)),
+                             std::function<void(int, QWidget*)> help, const std::string& programDir)
+    : erase_(new EraseForm(parent, help)), port_(new PortForm(parent, prompter, programDir)),
       debug_(new DebugForm(parent, help)) {}
 
 std::optional<EraseChoice> QtLinkDialogs::EraseDialog() {

@@ -1,7 +1,9 @@
 #include "gui/qt_prompter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace bw::gui {
 
@@ -24,6 +26,29 @@ QString MessageBoxTitle(MsgKind kind) {
         return QStringLiteral("Warning");
     }
     return {};
+}
+
+int TitleBarWidth(const QString& title) {
+    // The icon on the left, minimise, maximise and close on the right, and some air.
+    constexpr int kDecoration = 4 * 32 + 24;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return metrics.horizontalAdvance(title) + kDecoration;
+}
+
+void FitMessageBox(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return;
+    int widest = 0;
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : label->text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line) + 2);
+    // The label stands beside the icon: the title bar spans both.
+    const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const int besideIcon = icon ? icon->sizeHint().width() + 24 : 24;
+    widest = std::max(widest, TitleBarWidth(box.windowTitle()) - besideIcon);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (screen) widest = std::min(widest, screen->availableGeometry().width() - besideIcon - 24);
+    label->setMinimumWidth(widest);
 }
 
 namespace {
@@ -81,6 +106,7 @@ MsgAnswer QtPrompter::ask(MsgKind kind, const std::string& text, MsgButtons butt
         break;
     }
     if (!box.parentWidget()) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    FitMessageBox(box);
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok:

@@ -15,6 +15,14 @@ QString MessageBoxText(const std::string& text);
 // The box's title for its kind.
 QString MessageBoxTitle(MsgKind kind);
 
+// Widens the box so that no line of its text wraps (the text's own breaks are the only ones) and
+// its title fits the title bar beside the window's buttons, within the screen's width.
+void FitMessageBox(QMessageBox& box);
+
+// What the title bar needs for a title: its text in the title bar's font, the window's icon and
+// its buttons.
+int TitleBarWidth(const QString& title);
+
 class QtPrompter : public Prompter {
   public:
     // owner: the window a box belongs to when no modal dialog is open (the main window, or the

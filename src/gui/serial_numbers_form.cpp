@@ -182,9 +182,11 @@ void SerialNumbersForm::ShowRange() {
 }
 
 void SerialNumbersForm::OkClick() {
+    // Serial numbers can always be switched off: the fields only matter while they are on, and
+    // the counter file stays as it is.
+    if (!onCheck_->isChecked()) return accept();
     const std::string path = fileEdit_->text().trimmed().toStdString();
     if (path.empty()) {
-        if (!onCheck_->isChecked()) return accept();
         ShowMessage(prompter_, MsgKind::Error,
                     "Choose the counter file: the file that keeps the scheme and the next number.");
         fileEdit_->setFocus();

@@ -11,7 +11,7 @@
 #include "chipdb/chip_record.h"
 #include "common/prompter.h"
 #include "gui/production_file_dialogs.h"
-#include "gui/serial_scheme_input.h"
+#include "production/serial_scheme_input.h"
 
 class QCheckBox;
 class QComboBox;

@@ -17,7 +17,7 @@ void SocketImage::setPictureName(const QString& name) {
     if (name == name_ && !image_.isNull()) return;
     name_ = name;
     image_ = QImage();
-    setAccessibleDescription(name);
+    setAccessibleDescription(SocketPictureDescription(name));
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -229,6 +230,26 @@ QImage RenderSocketPicture(const QString& name, qreal devicePixelRatio) {
         DrawHeader(p, *header);
     }
     return image;
+}
+
+QString SocketPictureDescription(const QString& name) {
+    if (name == QLatin1String("sockets")) return QStringLiteral("Empty socket");
+    if (const std::optional<ChipPlacement> chip = PlacementFor(name)) {
+        QString text = QString::number(chip->pins) + QStringLiteral("-pin socket");
+        if (chip->pins == 28)
+            text += chip->wide ? QStringLiteral(", wide") : QStringLiteral(", narrow");
+        return text;
+    }
+    if (const std::optional<Header> header = HeaderFor(name)) {
+        QStringList pins;
+        for (int i = 0; i < header->pinCount; ++i)
+            pins << QLatin1String(header->pins[static_cast<std::size_t>(i)]);
+        QString text = QStringLiteral("ICSP connector");
+        if (!header->board.isEmpty())
+            text += QStringLiteral(" (") + header->board + QLatin1Char(')');
+        return text + QStringLiteral(": ") + pins.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("No picture");
 }
 
 } // namespace bw::gui

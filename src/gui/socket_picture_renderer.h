@@ -15,4 +15,7 @@ QSize SocketPictureSize();
 // empty name gives the black image the window shows for a code without a picture.
 QImage RenderSocketPicture(const QString& name, qreal devicePixelRatio);
 
+// The picture in words, for screen readers: "18-pin socket", "ICSP connector: VPP, VDD, ...".
+QString SocketPictureDescription(const QString& name);
+
 } // namespace bw::gui

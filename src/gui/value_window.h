@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <array>
 
-#include "chipdb/fuse_value_window.h"
+#include "app/windows/fuse_value_window.h"
 
 class QLabel;
 

@@ -200,9 +200,11 @@ void LinkEngine::AutoProgramClick() {
     screen_.FlyShown = true;
     ScreenChanged();
     DisableUserButtons();
-    Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
-    linkState_ = LinkState::AutoInsertAck;
-    Timer1On();
+    AfterQuiet([this] {
+        Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
+        linkState_ = LinkState::AutoInsertAck;
+        Timer1On();
+    });
 }
 
 } // namespace bw

@@ -18,6 +18,7 @@ LinkEngine::LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Pro
 LinkEngine::~LinkEngine() {
     Timer1Off();
     CancelWait();
+    StopSettling();
 }
 
 // --- timers and waits ---
@@ -121,6 +122,8 @@ void LinkEngine::CloseMainWindow() {
     closing_ = true;
     Timer1Off();
     CancelWait();
+    StopSettling();
+    afterQuiet_.clear();
     host_.CloseMainWindow();
 }
 
@@ -345,9 +348,14 @@ void LinkEngine::ResetProgrammer() {
     if (!op_) BeginOp(LinkOperation::Reset);
     SetProgrammerReset(!resetLevel_);
     SetStatus("Resetting Burnwell...");
+    // Bytes still on their way from before the reset would spoil the announcement: the board
+    // stays in reset until the line has been quiet, and at least a second.
+    AwaitQuiet();
     Wait(1000, [this] {
-        SetProgrammerReset(resetLevel_);
-        Timer1On();
+        AfterQuiet([this] {
+            SetProgrammerReset(resetLevel_);
+            Timer1On();
+        });
     });
 }
 
@@ -371,15 +379,18 @@ void LinkEngine::Version1Click() {
     DropPartialAnnouncement();
     // Locked like every exchange, so no command can start another one over the query.
     DisableUserButtons();
-    Send({cmd::kEnterCommandMode, cmd::kReportProtocol});
-    linkState_ = LinkState::ProtocolQuery;
-    Timer1On();
+    AfterQuiet([this] {
+        Send({cmd::kEnterCommandMode, cmd::kReportProtocol});
+        linkState_ = LinkState::ProtocolQuery;
+        Timer1On();
+    });
 }
 
 // --- watchdog ---
 
 void LinkEngine::Timer1Timer() {
     if (++watchdogCount_ != 14) return;
+    view_.WatchdogFired(resetPending_ ? "reset failed" : probeSent_ ? "not responding" : "probe");
     if (resetPending_) {
         ResetSerial(false);
         SetStatus("Reset error...");

@@ -97,6 +97,8 @@ class LinkEngine {
     int WatchdogCount() const { return watchdogCount_; }
     bool Timer1Enabled() const { return timer1Enabled_; }
     bool WaitPending() const { return waitId_.has_value(); }
+    // True while the link discards what still arrives after an exchange that ended early.
+    bool LineSettling() const { return settling_; }
     int PortNumber() const { return portNumber_; }
     void SetPortNumber(int number) { portNumber_ = number; } // restored from the settings
     void SetPositive1Checked(bool checked);                  // restored from the settings
@@ -132,6 +134,21 @@ class LinkEngine {
     void Refuse(LinkOperation op);
     void CloseMainWindow();
     bool Locked(LinkOperation op); // refuses op when the controls are locked
+
+    // line_quiet.cpp
+    // How long the line must be silent before bytes still on their way are taken to be gone:
+    // a hundred byte times at 19200 baud, and three times the 16 ms a common USB adapter may
+    // hold received bytes before it hands them on.
+    static constexpr int kQuietMs = 50;
+    static constexpr int kSettleLimitMs = 60000;
+    void AwaitQuiet(); // discard what arrives until the line has been quiet for kQuietMs
+    void RestartQuietTimer();
+    void LineQuiet();
+    void StopSettling();
+    void AfterQuiet(std::function<void()> then); // now, or once the line is quiet
+    // Ends an exchange the host stopped while the board may still be sending (`sent` went out
+    // already): the command finishes, and the line settles before anything else is sent.
+    void EndExchangeEarly(std::uint8_t sent);
 
     // link_receive.cpp
     void HandleEvent(const std::uint8_t* data, std::size_t size);
@@ -268,6 +285,10 @@ class LinkEngine {
     Scheduler::TimerId tickId_ = 0;
     std::optional<Scheduler::TimerId> waitId_;
     bool keepBytesDuringWait_ = false;
+    bool settling_ = false;
+    std::optional<Scheduler::TimerId> quietId_;
+    std::optional<Scheduler::TimerId> settleLimitId_;
+    std::vector<std::function<void()>> afterQuiet_;
 
     // the exchange
     LinkState linkState_ = LinkState::Idle;

@@ -112,6 +112,9 @@ class LinkView {
     // The link pressed Program by itself (a quick run after the board's announcement, the auto
     // program loop after a chip was put in); like the button, each press ends with one Finished.
     virtual void ProgramPressedItself() {}
+    // The watchdog ran out (1.4 s of silence, or 0.4 s after the probe); verdict: "reset failed",
+    // "not responding" or "probe".
+    virtual void WatchdogFired(const char* /*verdict*/) {}
 };
 
 // Program switches the link reads; the application owns their menu items.
@@ -164,6 +167,11 @@ class LinkHost {
     // and before anything is sent (a serial number, calibration values put back); false stops
     // the command with nothing sent.
     virtual bool BeforeProgramming() { return true; }
+    // Program command: the last word on the image once every question of the run is answered,
+    // immediately before the first byte goes to the chip (the chip's serial number is reserved
+    // here, so a chip that is not programmed spends none). It changes no more of the image than
+    // BeforeProgramming did (the counts stand); false stops the run.
+    virtual bool BeforeWritingChip() { return true; }
     // Program command: how many ROM words and EEPROM bytes the run sends.
     virtual ProgrammingCounts SetProgrammingDataSize();
     // Program command: the fuse editor opened as the Fuses button does.

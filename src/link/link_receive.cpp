@@ -13,6 +13,13 @@ namespace bw {
 // --- starting an operation ---
 
 void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
+    if (settling_) {
+        // Bytes of an exchange that ended early are still arriving: the command begins once
+        // they have stopped.
+        DisableUserButtons();
+        AfterQuiet([this, operationCode] { InitialiseProgrammerVariables(operationCode); });
+        return;
+    }
     const ChipRecord& chip = Chip();
     DropPartialAnnouncement();
     resetPending_ = false;
@@ -63,7 +70,10 @@ void LinkEngine::HandleEvent(const std::uint8_t* data, std::size_t size) {
     // While the board is held in reset or a wait runs, whatever arrives is line noise (unless
     // the wait keeps it for afterwards); once the program is closing, nothing that arrives may
     // start anything (a board announcing itself again would otherwise start another quick run).
+    // While the line settles after an exchange that ended early, what arrives is the rest of
+    // that exchange.
     if (closing_) return;
+    if (settling_) return RestartQuietTimer();
     if (waitId_) {
         if (keepBytesDuringWait_) rxBuffer_.insert(rxBuffer_.end(), data, data + size);
         return;

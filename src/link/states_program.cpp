@@ -39,12 +39,16 @@ void LinkEngine::AfterBlankDecision(const std::string& report) {
                 return;
             }
         }
-        SendOn();
-        linkState_ = chip.FlashChip ? LinkState::EraseBeforeProgram : afterBlankState_;
+    }
+    // Every question is answered: the chip is going to be programmed.
+    if (!host_.BeforeWritingChip()) {
+        pendingOutcome_ = LinkOutcome::Refused;
+        EndWith(LinkState::AwaitQuit);
         return;
     }
     SendOn();
-    linkState_ = afterBlankState_;
+    linkState_ = blankResult_ != 0 && chip.FlashChip ? LinkState::EraseBeforeProgram
+                                                      : afterBlankState_;
 }
 
 // --- ROM ---

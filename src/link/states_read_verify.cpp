@@ -142,9 +142,7 @@ LinkEngine::ReadBack LinkEngine::CompareReadBack(ReadBackArea area, std::uint8_t
                                             MyIntToHex(dataIndex_, 4) + "\r" + "\r" + "Good 0x" +
                                             MyIntToHex(want, 2 * width) + "\r" + "Bad 0x" +
                                             MyIntToHex(got, 2 * width));
-                Timer1On();
-                rxBuffer_.clear();
-                linkState_ = LinkState::EndExchange;
+                EndExchangeEarly(onMismatch);
                 return ReadBack::Mismatch;
             }
             ++dataIndex_;

@@ -24,10 +24,31 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string CannotWrite(const std::string& path, int code) {
+    return "cannot write to " + path + ": " + std::strerror(code);
+}
+
 } // namespace
 
+std::optional<std::string> CheckAppendable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (errno != ENOENT) return CannotWrite(path, errno);
+    const auto slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return CannotWrite(path, errno);
+    if (!S_ISDIR(st.st_mode)) return CannotWrite(path, ENOTDIR);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return CannotWrite(path, errno);
+    return std::nullopt;
+}
+
 std::optional<std::string> AppendRecordLine(const std::string& path, std::string_view line) {
-    auto failure = [&](int code) { return "cannot write to " + path + ": " + std::strerror(code); };
+    auto failure = [&](int code) { return CannotWrite(path, code); };
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return failure(errno);
     auto closeWith = [fd](std::optional<std::string> result) {

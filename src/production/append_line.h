@@ -14,4 +14,9 @@ namespace bw {
 // disk. An error text naming the file and the system's reason when it fails.
 std::optional<std::string> AppendRecordLine(const std::string& path, std::string_view line);
 
+// Whether lines can be appended to the file at `path` (or, while it does not exist, created in
+// its folder), asked before the work whose record it is begins; nothing is written. An error
+// text as AppendRecordLine words it when they cannot.
+std::optional<std::string> CheckAppendable(const std::string& path);
+
 } // namespace bw

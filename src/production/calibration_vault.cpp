@@ -55,8 +55,9 @@ std::optional<std::string> CalibrationVault::Keep(const VaultEntry& e) {
 std::variant<VaultListing, std::string> CalibrationVault::List() const {
     VaultListing listing;
     if (!FileExists(path_)) return listing;
-    const auto text = ReadWholeFile(path_);
-    if (!text) return "cannot read the calibration vault " + path_ + ": " + std::strerror(errno);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path_, kRecordFileLimit, &problem);
+    if (!text) return "cannot read the calibration vault: " + problem.message;
     int number = 0;
     std::size_t start = 0;
     while (start < text->size()) {

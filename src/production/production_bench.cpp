@@ -1,5 +1,7 @@
 #include "production/production_bench.h"
 
+#include <cctype>
+
 #include "production/append_line.h"
 #include "production/production_log.h"
 
@@ -10,22 +12,58 @@ ProductionBench::ProductionBench(BenchFiles files) : files_(std::move(files)) {
     if (!files_.VaultFile.empty()) vault_.emplace(files_.VaultFile);
 }
 
-std::optional<std::string> ProductionBench::PrepareProgramming(CodeMemory& memory,
-                                                               const ChipRecord& chip) {
-    numbered_ = false;
+std::string ProductionBench::AboutScheme(const std::string& problem) const {
+    std::string text = problem;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const std::string& place = schemePlace_.empty() ? files_.SerialFile : schemePlace_;
+    return text + ".\rChange the scheme in " + place + ".";
+}
+
+std::optional<std::string> ProductionBench::CheckBeforeRun(const ChipRecord* chip) const {
+    if (counter_) {
+        auto scheme = counter_->Read();
+        if (auto* error = std::get_if<std::string>(&scheme)) return AboutScheme(*error);
+        const SerialScheme& s = std::get<SerialScheme>(scheme);
+        if (chip)
+            if (auto problem = SchemeProblemForChip(s, *chip)) return AboutScheme(*problem);
+        if (!SerialBytes(s, s.Next))
+            return AboutScheme("the next serial number " + std::to_string(s.Next) +
+                               " does not fit in " + std::to_string(s.Width) + " byte" +
+                               (s.Width == 1 ? "" : "s"));
+    }
+    if (!files_.LogFile.empty())
+        if (auto error = CheckAppendable(files_.LogFile))
+            return "The production log cannot be written: " + *error + ".";
+    return std::nullopt;
+}
+
+std::optional<std::string> ProductionBench::PrepareImage(CodeMemory& memory,
+                                                          const ChipRecord& chip) {
+    if (auto problem = CheckBeforeRun(&chip)) return problem;
     if (!counter_) return std::nullopt;
     auto scheme = counter_->Read();
-    if (auto* error = std::get_if<std::string>(&scheme)) return *error;
-    // Refuse a scheme that cannot fit before a number is spent on it.
-    if (auto problem = SchemeProblemForChip(std::get<SerialScheme>(scheme), chip)) return *problem;
+    if (auto* error = std::get_if<std::string>(&scheme)) return AboutScheme(*error);
+    const SerialScheme& s = std::get<SerialScheme>(scheme);
+    if (auto problem = ApplySerialNumber(memory, chip, s, s.Next)) return AboutScheme(*problem);
+    return std::nullopt;
+}
+
+std::optional<std::string> ProductionBench::NumberTheChip(CodeMemory& memory,
+                                                          const ChipRecord& chip) {
+    numbered_ = false;
+    if (!counter_) return std::nullopt;
+    // Asked again: the scheme file may have changed since the run began.
+    if (auto problem = CheckBeforeRun(&chip)) return problem;
     auto reserved = counter_->Reserve();
-    if (auto* error = std::get_if<std::string>(&reserved)) return *error;
+    if (auto* error = std::get_if<std::string>(&reserved)) return AboutScheme(*error);
     current_ = std::get<std::uint64_t>(reserved);
     numbered_ = true;
     // Re-read: the reservation may have followed another process's edit of the scheme.
     auto now = counter_->Read();
-    if (auto* error = std::get_if<std::string>(&now)) return *error;
-    return ApplySerialNumber(memory, chip, std::get<SerialScheme>(now), *current_);
+    if (auto* error = std::get_if<std::string>(&now)) return AboutScheme(*error);
+    if (auto problem = ApplySerialNumber(memory, chip, std::get<SerialScheme>(now), *current_))
+        return AboutScheme(*problem);
+    return std::nullopt;
 }
 
 std::optional<std::uint64_t> ProductionBench::NextSerial() const {

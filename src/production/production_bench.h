@@ -20,6 +20,7 @@ struct BenchFiles {
     std::string SerialFile; // scheme and counter; empty: no serial numbers
     std::string LogFile;    // production log; empty: nothing is logged
     std::string VaultFile;  // calibration vault; empty: values are not kept
+    bool operator==(const BenchFiles&) const = default;
 };
 
 // What is known about one chip command when it has finished.
@@ -46,9 +47,25 @@ class ProductionBench {
     const BenchFiles& Files() const { return files_; }
     bool SerialNumbers() const { return counter_.has_value(); }
 
-    // Reserves the next serial number and writes it into the image. An error text stops the run
-    // before anything is sent to the chip (a number reserved and then refused is not given again).
-    std::optional<std::string> PrepareProgramming(CodeMemory& memory, const ChipRecord& chip);
+    // Where the user changes the serial-number scheme, for the messages about it ("Options,
+    // Production, Serial Numbers" in the window); the scheme file when not set.
+    void SetSchemePlace(std::string place) { schemePlace_ = std::move(place); }
+
+    // What a programming run needs from the bench, asked before the board is touched: a scheme
+    // that reads and suits the chip, a next number that fits its width, and a log that lines can
+    // be appended to. No number is spent. An error text stops the run. Without a chip (nullptr)
+    // what depends on the chip is left out.
+    std::optional<std::string> CheckBeforeRun(const ChipRecord* chip) const;
+
+    // CheckBeforeRun, then the number the chip is expected to get written into the image, so
+    // the image shows and covers the place of the number; no number is spent.
+    std::optional<std::string> PrepareImage(CodeMemory& memory, const ChipRecord& chip);
+
+    // Reserves the next serial number and writes it into the image in the place PrepareImage
+    // wrote the expected one: for a chip that is going to be programmed, after every question,
+    // immediately before the first byte goes to it. An error text stops the run (a number
+    // reserved and then refused is not given again).
+    std::optional<std::string> NumberTheChip(CodeMemory& memory, const ChipRecord& chip);
 
     // The number of the chip being programmed or last programmed.
     std::optional<std::uint64_t> CurrentSerial() const { return current_; }
@@ -58,7 +75,7 @@ class ProductionBench {
     std::optional<std::uint64_t> NextSerial() const;
 
     // Logs the command and keeps calibration values read. An error text when the log or the vault
-    // cannot be written: auto program stops on it.
+    // cannot be written (a disk that filled up during the run).
     std::optional<std::string> Record(const ChipCommandFacts& facts);
 
   private:
@@ -68,6 +85,10 @@ class ProductionBench {
     std::optional<std::uint64_t> current_;
     bool numbered_ = false; // the Program being recorded got current_
     std::optional<std::uint64_t> recorded_;
+    std::string schemePlace_;
+
+    // A message about the scheme: the problem, and where the scheme is changed.
+    std::string AboutScheme(const std::string& problem) const;
 };
 
 } // namespace bw

@@ -60,8 +60,9 @@ void SyncDirectoryOf(const std::string& path) {
 SerialCounter::SerialCounter(std::string path) : path_(std::move(path)) {}
 
 std::variant<SerialScheme, std::string> SerialCounter::Read() const {
-    const auto text = ReadWholeFile(path_);
-    if (!text) return "cannot read the serial-number file " + path_ + ": " + std::strerror(errno);
+    FileProblem problem;
+    const auto text = ReadWholeFile(path_, kSettingsFileLimit, &problem);
+    if (!text) return "cannot read the serial-number file: " + problem.message;
     auto parsed = ParseSerialScheme(*text);
     if (auto* error = std::get_if<std::string>(&parsed)) return path_ + ", " + *error;
     return parsed;

@@ -18,8 +18,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Decimal, or hexadecimal after 0x.
-std::optional<std::uint64_t> ParseNumber(std::string_view s) {
+// Decimal, or hexadecimal after 0x. *tooLarge tells digits beyond 64 bits from no number.
+std::optional<std::uint64_t> ParseNumber(std::string_view s, bool* tooLarge) {
+    *tooLarge = false;
     int base = 10;
     if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         base = 16;
@@ -27,7 +28,9 @@ std::optional<std::uint64_t> ParseNumber(std::string_view s) {
     }
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-    if (ec != std::errc{} || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (s.empty() || end != s.data() + s.size()) return std::nullopt;
+    *tooLarge = ec == std::errc::result_out_of_range;
+    if (ec != std::errc{}) return std::nullopt;
     return value;
 }
 
@@ -85,7 +88,11 @@ std::variant<SerialScheme, std::string> ParseSerialScheme(std::string_view text)
             else
                 return where + "order is msb or lsb";
         } else if (key == "address" || key == "width" || key == "step" || key == "next") {
-            const auto number = ParseNumber(value);
+            bool tooLarge = false;
+            const auto number = ParseNumber(value, &tooLarge);
+            if (tooLarge)
+                return where + std::string(key) + " is too large: the largest is " +
+                       std::to_string(std::numeric_limits<std::uint64_t>::max());
             if (!number) return where + std::string(key) + " must be a number (decimal or 0x hex)";
             if (key == "address") {
                 if (*number > 0xFFFFFF) return where + "address is out of range";

@@ -46,6 +46,7 @@ void HandlerGate::RunOne(Entry& entry) {
     } else if (receiver_) {
         receiver_(entry.bytes.data(), entry.bytes.size());
     }
+    if (after_) after_();
 }
 
 } // namespace bw

@@ -21,6 +21,8 @@ class HandlerGate {
     HandlerGate& operator=(const HandlerGate&) = delete;
 
     void SetReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
+    // Called after every handler and receive event that passed the gate.
+    void SetAfterEach(std::function<void()> after) { after_ = std::move(after); }
 
     // Runs the handler now, or after the handler that is running, and everything held before it.
     void Enter(std::function<void()> handler);
@@ -42,6 +44,7 @@ class HandlerGate {
     void RunOne(Entry& entry);
 
     Receiver receiver_;
+    std::function<void()> after_;
     std::deque<Entry> held_;
     bool busy_ = false;
 };

@@ -11,28 +11,37 @@
 namespace bw {
 
 RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
-    : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), scheduler_(timers_, gate_),
-      serial_(&frontEnd.prompter), port_(serial_, &frontEnd.prompter) {
+    : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), boxTap_(*this, frontEnd.prompter),
+      scheduler_(timers_, gate_),
+      serial_(&frontEnd.prompter), port_(serial_, &boxTap_) {
     serial_.SetTransportFactory([this](int port) { return MakeTransport(port); });
     model_ =
-        std::make_unique<ProjModel>(std::move(paths), frontEnd_.prompter, frontEnd_.fileDialogs,
+        std::make_unique<ProjModel>(std::move(paths), boxTap_, frontEnd_.fileDialogs,
                                     frontEnd_.linkDialogs, port_, scheduler_, viewTap_);
     gate_.SetReceiver([this](const std::uint8_t* data, std::size_t size) {
         model_->Link().Serial1RxData(data, size);
     });
-    port_.setDataHandler(
-        [this](const std::uint8_t* data, std::size_t size) { gate_.Receive(data, size); });
+    port_.setDataHandler([this](const std::uint8_t* data, std::size_t size) {
+        busy_.Received(clock_());
+        gate_.Receive(data, size);
+    });
+    port_.setSendHandler([this] { busy_.Sent(clock_()); });
     // A port that opens over the network ends its opening through the gate like a receive
     // event: its failure never cuts into a handler.
     serial_.SetOpeningEndRunner([this](std::function<void()> end) { gate_.Enter(std::move(end)); });
     port_.setFailureHandler([this] { model_->PortFailed(); });
     port_.setPortNamer([this](int number) { return NameOfPort(number); });
+    desk_ = std::make_unique<ProductionDesk>(*this, frontEnd_.prompter, timers_);
+    gate_.SetAfterEach([this] { TraceLinkState(); });
 }
 
 RuntimeSession::~RuntimeSession() {
+    desk_.reset();
     Close();
+    StopTrace();
     port_.setDataHandler(nullptr);
     port_.setFailureHandler(nullptr);
+    port_.setSendHandler(nullptr);
 }
 
 void RuntimeSession::Run(const std::function<void()>& command) {
@@ -68,8 +77,13 @@ std::string RuntimeSession::NameOfPort(int number) const {
            std::to_string(ListSerialDevices().size()) + " are present)";
 }
 
-std::vector<std::string> RuntimeSession::PortsConfErrors() const {
-    return LoadPortsConf(model_->Paths().ReadDir).errors;
+std::vector<std::string> RuntimeSession::PortsConfWarnings() const {
+    const PortsConf conf = LoadPortsConf(model_->Paths().ReadDir);
+    std::vector<std::string> warnings;
+    if (!conf.unread.empty()) warnings.push_back(conf.unread + " Ports are numbered as without it.");
+    for (const std::string& error : conf.errors)
+        warnings.push_back("ports.conf: " + error + " (line skipped)");
+    return warnings;
 }
 
 std::optional<int> RuntimeSession::UsePortArgument(std::string_view text, std::string* error) {
@@ -141,19 +155,29 @@ void RuntimeSession::SetBench(std::optional<BenchFiles> files) {
     bench_.reset();
     benchError_.reset();
     if (files) bench_.emplace(std::move(*files));
-    InstallProgrammingHook();
+    InstallProgrammingHooks();
 }
 
 void RuntimeSession::SetCalibrationRestore(std::optional<VaultEntry> entry) {
     restore_ = std::move(entry);
-    InstallProgrammingHook();
+    InstallProgrammingHooks();
 }
 
-void RuntimeSession::InstallProgrammingHook() {
+void RuntimeSession::InstallProgrammingHooks() {
     // Without a bench or a value to restore the model programs exactly what it loaded.
-    if (!bench_ && !restore_) return model_->SetBeforeProgramming({});
+    if (!bench_ && !restore_) {
+        model_->SetBeforeProgramming({});
+        model_->SetBeforeWritingChip({});
+        return;
+    }
     model_->SetBeforeProgramming(
         [this](CodeMemory& image, const ChipRecord& chip) { return PrepareImage(image, chip); });
+    // The number goes to a chip that is really going to be programmed: after every question.
+    model_->SetBeforeWritingChip(
+        [this](CodeMemory& image, const ChipRecord& chip) -> std::optional<std::string> {
+            if (!bench_) return std::nullopt;
+            return bench_->NumberTheChip(image, chip);
+        });
 }
 
 std::optional<std::string> RuntimeSession::PrepareImage(CodeMemory& image, const ChipRecord& chip) {
@@ -161,17 +185,62 @@ std::optional<std::string> RuntimeSession::PrepareImage(CodeMemory& image, const
         if (auto error = RestoreCalibration(image, chip, *restore_))
             return "Calibration entry " + std::to_string(restore_->Number) +
                    " cannot be restored: " + *error;
-    if (bench_) return bench_->PrepareProgramming(image, chip);
+    // What the bench needs is checked before the board is touched; no number is spent here.
+    if (bench_) return bench_->PrepareImage(image, chip);
     return std::nullopt;
 }
 
+MsgAnswer RuntimeSession::BoxTap::ask(MsgKind kind, const std::string& text, MsgButtons buttons) {
+    session_.busy_.BoxOpened(session_.clock_());
+    const MsgAnswer answer = inner_.ask(kind, text, buttons);
+    session_.busy_.BoxClosed(session_.clock_());
+    return answer;
+}
+
+bool RuntimeSession::StartTrace(const std::string& path, std::string* error) {
+    std::unique_ptr<WireTrace> trace = WireTrace::Open(path, error);
+    if (!trace) return false;
+    serial_.SetTrace(trace.get());
+    trace_ = std::move(trace);
+    tracedState_ = -1;
+    if (serial_.Active()) {
+        trace_->Event("note", "trace started on " + PortName());
+        const std::string applied = serial_.AppliedSettings();
+        if (!applied.empty()) trace_->LineSettings(applied);
+    }
+    TraceLinkState();
+    return true;
+}
+
+void RuntimeSession::StopTrace() {
+    serial_.SetTrace(nullptr);
+    trace_.reset();
+}
+
+void RuntimeSession::TraceLinkState() {
+    if (!trace_) return;
+    const int state = StateNumber(model_->Link().State());
+    if (state == tracedState_) return;
+    tracedState_ = state;
+    trace_->Event("state", std::to_string(state));
+}
+
+void RuntimeSession::ViewTap::WatchdogFired(const char* verdict) {
+    if (session_.trace_) session_.trace_->Event("watchdog", verdict);
+    inner_.WatchdogFired(verdict);
+}
+
 void RuntimeSession::ViewTap::Started(LinkOperation op) {
-    session_.started_ = std::chrono::steady_clock::now();
+    if (session_.trace_) session_.trace_->Event("command", LinkOperationName(op));
+    session_.busy_.Begin(session_.clock_());
     session_.startedOp_ = op;
     inner_.Started(op);
 }
 
 void RuntimeSession::ViewTap::Finished(LinkOperation op, LinkOutcome outcome) {
+    if (session_.trace_)
+        session_.trace_->Event("outcome", std::string(LinkOperationName(op)) + " " +
+                                              LinkOutcomeName(outcome));
     session_.RecordCommand(op, outcome);
     inner_.Finished(op, outcome);
 }
@@ -211,7 +280,7 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
     if (imaged) facts.Image = &model_->Memory();
     if (ran) {
         facts.MismatchAddress = link.MismatchAddress();
-        facts.Duration = std::chrono::steady_clock::now() - started_;
+        facts.Duration = busy_.Busy();
         // The chip's values as this command found them, before it wrote anything: those are
         // the ones worth keeping.
         const auto& config = link.FirstConfigInCommand();
@@ -222,9 +291,11 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
     }
     benchError_ = bench_->Record(facts);
     if (!benchError_) return;
+    const bool autoProgram = model_->Screen().AutoProgramChecked;
     ShowMessage(frontEnd_.prompter, MsgKind::Error,
                 "The production record could not be written:\r\r" + *benchError_ +
-                    "\r\rAuto program stops.");
+                    (autoProgram ? "\r\rAuto program stops." : ""));
+    if (!autoProgram) return;
     // After the handler that is running: the loop is switched off as its menu item does.
     gate_.Enter([this] {
         if (model_->Screen().AutoProgramChecked) model_->AutoProgramClick();

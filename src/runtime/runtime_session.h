@@ -18,8 +18,10 @@
 #include "link/link_io.h"
 #include "production/calibration_vault.h"
 #include "production/production_bench.h"
+#include "runtime/board_busy_time.h"
 #include "runtime/gated_scheduler.h"
 #include "runtime/handler_gate.h"
+#include "runtime/production_desk.h"
 #include "runtime/qt_scheduler.h"
 #include "runtime/serial_link_port.h"
 #include "serial/port_address.h"
@@ -61,8 +63,9 @@ class RuntimeSession {
     // The command line's port: a number 1..9, or an address that every number then leads to.
     // Returns the number to open; nullopt with the reason in *error when the text is neither.
     std::optional<int> UsePortArgument(std::string_view text, std::string* error);
-    // The lines of ports.conf that cannot be read ("line N: ..."); they are skipped.
-    std::vector<std::string> PortsConfErrors() const;
+    // What is wrong with ports.conf, each as a warning to show: a file that is not read at all,
+    // or lines that cannot be read (they are skipped).
+    std::vector<std::string> PortsConfWarnings() const;
     // Faults the built-in stand-in shows from its next opening on (demonstrations and tests).
     void SetStandInFaults(sim::FaultPlan faults) { standInFaults_ = std::move(faults); }
     // When bytes last arrived from the board.
@@ -75,6 +78,14 @@ class RuntimeSession {
     // The stand-in keeps its chip (in a file beside the settings, one per chip), the port closes.
     void Close();
 
+    // The wire trace (wire_trace.h) into path ("-": standard error) from now on, replacing one
+    // that runs; false with the reason in *error when the file cannot be made.
+    bool StartTrace(const std::string& path, std::string* error);
+    void StopTrace();
+    bool Tracing() const { return trace_ != nullptr; }
+    // The line settings in force on the open port, as the driver or the server reports them.
+    std::string AppliedLineSettings() { return serial_.AppliedSettings(); }
+
     // ---- the production bench (off unless a front end turns it on) ----
     // Serial numbers go into each image before it is programmed, every chip command is logged
     // and the calibration values read are kept, each as its file in `files` is named. nullopt
@@ -82,6 +93,10 @@ class RuntimeSession {
     void SetBench(std::optional<BenchFiles> files);
     ProductionBench* Bench() { return bench_ ? &*bench_ : nullptr; }
     const ProductionBench* Bench() const { return bench_ ? &*bench_ : nullptr; }
+    // The window's production settings and the rules that go with them (unused by the command
+    // line, which names the bench's files itself).
+    ProductionDesk& Desk() { return *desk_; }
+    const ProductionDesk& Desk() const { return *desk_; }
     // A vault entry put back into every image programmed (checked against the chip each time:
     // a value of the wrong form or for another chip stops the run). nullopt: none.
     void SetCalibrationRestore(std::optional<VaultEntry> entry);
@@ -91,6 +106,10 @@ class RuntimeSession {
     // Why the last chip command could not be logged or its values kept, until the next one is
     // recorded; auto program was switched off on it.
     const std::optional<std::string>& BenchError() const { return benchError_; }
+    // The clock the log's durations are measured with (tests move it on by hand).
+    void SetClock(std::function<std::chrono::steady_clock::time_point()> clock) {
+        clock_ = std::move(clock);
+    }
 
   private:
     // Passes the link's notifications on to the front end's view, recording each chip command
@@ -104,13 +123,27 @@ class RuntimeSession {
         void Started(LinkOperation op) override;
         void Finished(LinkOperation op, LinkOutcome outcome) override;
         void ProgramPressedItself() override { inner_.ProgramPressedItself(); }
+        void WatchdogFired(const char* verdict) override;
 
       private:
         RuntimeSession& session_;
         LinkView& inner_;
     };
 
-    void InstallProgrammingHook();
+    // Boxes go through here on their way to the front end, so a command's duration leaves out
+    // the time one stood open.
+    class BoxTap : public Prompter {
+      public:
+        BoxTap(RuntimeSession& session, Prompter& inner) : session_(session), inner_(inner) {}
+        MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override;
+
+      private:
+        RuntimeSession& session_;
+        Prompter& inner_;
+    };
+
+    void InstallProgrammingHooks();
+    void TraceLinkState();
     std::optional<std::string> PrepareImage(CodeMemory& image, const ChipRecord& chip);
     void RecordCommand(LinkOperation op, LinkOutcome outcome);
 
@@ -125,12 +158,15 @@ class RuntimeSession {
 
     FrontEnd frontEnd_;
     ViewTap viewTap_;
+    BoxTap boxTap_;
     HandlerGate gate_;
     QtScheduler timers_;
     GatedScheduler scheduler_;
     TSerial serial_;
     SerialLinkPort port_;
     std::unique_ptr<ProjModel> model_;
+    std::unique_ptr<WireTrace> trace_;
+    int tracedState_ = -1; // the link state the trace last named
     std::optional<PortAddress> fixedAddress_;  // from UsePortArgument
     std::optional<PortAddress> openedAddress_; // where the last transport leads
     sim::Board* standIn_ = nullptr;            // the stand-in of the open port
@@ -141,8 +177,12 @@ class RuntimeSession {
     std::optional<VaultEntry> restore_;
     std::vector<std::string> loadedFiles_;
     std::optional<std::string> benchError_;
-    std::chrono::steady_clock::time_point started_{};
+    std::function<std::chrono::steady_clock::time_point()> clock_ = [] {
+        return std::chrono::steady_clock::now();
+    };
+    BoardBusyTime busy_;
     std::optional<LinkOperation> startedOp_;
+    std::unique_ptr<ProductionDesk> desk_; // first to go: it works on everything above
 };
 
 } // namespace bw

@@ -62,6 +62,7 @@ void SerialLinkPort::close() {
 }
 
 void SerialLinkPort::send(const std::uint8_t* data, std::size_t size) {
+    if (sent_) sent_();
     if (size == 1)
         serial_.SendByte(data[0]);
     else
@@ -87,6 +88,7 @@ void SerialLinkPort::rxData() {
         bytes.push_back(byte);
     if (bytes.empty()) return;
     lastReceive_ = std::chrono::steady_clock::now();
+    if (WireTrace* trace = serial_.Trace()) trace->Received(bytes.data(), bytes.size());
     if (handler_) handler_(bytes.data(), bytes.size());
 }
 

@@ -29,6 +29,8 @@ class SerialLinkPort : public LinkPort {
     void setDataHandler(DataHandler handler) { handler_ = std::move(handler); }
     // Called when a port that counted as open while it connected did not open after all.
     void setFailureHandler(std::function<void()> handler) { failed_ = std::move(handler); }
+    // Called whenever bytes go to the board.
+    void setSendHandler(std::function<void()> handler) { sent_ = std::move(handler); }
 
     bool open(int portNumber) override;
     void close() override;
@@ -51,6 +53,7 @@ class SerialLinkPort : public LinkPort {
     Prompter* prompter_;
     DataHandler handler_;
     std::function<void()> failed_;
+    std::function<void()> sent_;
     std::function<std::string(int)> namer_;
     bool opening_ = false;
     int openError_ = 0; // why the last opening failed; 0: it did not

@@ -26,6 +26,7 @@ class StandInTransport : public SerialTransport {
     void setOnClose(std::function<void(sim::Board&)> onClose) { onClose_ = std::move(onClose); }
 
     int open(const LineSettings& settings) override;
+    std::string name() const override { return "sim"; }
     void close() override;
     int write(const std::uint8_t* data, std::size_t size) override;
     int read(std::uint8_t* data, std::size_t max, std::size_t* got) override;

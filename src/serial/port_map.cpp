@@ -1,6 +1,7 @@
 #include "serial/port_map.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,7 @@ PortsConf ParsePortsConf(const std::vector<std::string>& lines) {
             continue;
         }
         conf.entries[number[0] - '0'] = *parsed; // a later line wins
+        conf.lines[number[0] - '0'] = static_cast<int>(i + 1);
     }
     return conf;
 }
@@ -78,8 +80,13 @@ PortsConf ParsePortsConf(const std::vector<std::string>& lines) {
 PortsConf LoadPortsConf(const std::string& programDir) {
     std::string dir = programDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    const auto lines = ReadTextLines(dir + kPortsConfName);
-    if (!lines) return {};
+    FileProblem problem;
+    const auto lines = ReadTextLines(dir + kPortsConfName, kSettingsFileLimit, &problem);
+    if (!lines) {
+        PortsConf none;
+        if (errno != ENOENT) none.unread = problem.message;
+        return none;
+    }
     return ParsePortsConf(*lines);
 }
 

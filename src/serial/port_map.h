@@ -15,12 +15,15 @@ inline constexpr const char* kPortsConfName = "ports.conf";
 
 struct PortsConf {
     std::map<int, PortAddress> entries;
+    std::map<int, int> lines;        // the line (from 1) each entry comes from
     std::vector<std::string> errors; // "line N: ...", counting from 1; such lines are skipped
+    std::string unread;              // why a file that is there was not read at all
 };
 
 // Lines "N = address", '#' starts a comment, blank lines are skipped.
 PortsConf ParsePortsConf(const std::vector<std::string>& lines);
-// Reads programDir/ports.conf; a missing file is an empty mapping.
+// Reads programDir/ports.conf; a missing file is an empty mapping, and so is one that is not
+// read (not a regular file, far too large), with the reason in unread.
 PortsConf LoadPortsConf(const std::string& programDir);
 
 // Orders names so that embedded numbers compare by value: ttyUSB2 before ttyUSB10.

@@ -204,6 +204,22 @@ void Rfc2217Transport::openInBackground(LineSettings s, bool wantTxEmpty) {
     Signal(opened_);
 }
 
+std::string Rfc2217Transport::name() const {
+    const bool v6 = host_.find(':') != std::string::npos;
+    return "rfc2217://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(tcpPort_);
+}
+
+std::string Rfc2217Transport::appliedSettings() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ackBaud_ == 0 || ackDataSize_ == 0 || ackParity_ == 0 || ackStopSize_ == 0) return {};
+    // Values of SET-PARITY: 1 none, 2 odd, 3 even, 4 mark, 5 space; of SET-STOPSIZE: 1, 2, 3 (1.5).
+    static constexpr char kParity[] = "?NOEMS";
+    const char parity = ackParity_ < sizeof kParity - 1 ? kParity[ackParity_] : '?';
+    const std::string stop = ackStopSize_ == 3 ? "1.5" : std::to_string(ackStopSize_);
+    return std::to_string(ackBaud_) + " " + std::to_string(ackDataSize_) + parity + stop +
+           " (acknowledged by the server)";
+}
+
 int Rfc2217Transport::finishOpen() {
     if (!opening()) return fd_ >= 0 ? 0 : EBADF;
     opener_.join();
@@ -495,7 +511,19 @@ PortEvents Rfc2217Transport::receiveLocked() {
             const auto msg = ParseComPort(item.bytes);
             if (!msg || msg->value.empty()) break;
             const std::uint8_t v = msg->value[0];
-            if (msg->code ==
+            if (msg->code == kServerOffset + static_cast<std::uint8_t>(ComPortCmd::SetBaudrate) &&
+                BaudrateValue(msg->value)) {
+                ackBaud_ = *BaudrateValue(msg->value);
+            } else if (msg->code ==
+                       kServerOffset + static_cast<std::uint8_t>(ComPortCmd::SetDatasize)) {
+                ackDataSize_ = v;
+            } else if (msg->code ==
+                       kServerOffset + static_cast<std::uint8_t>(ComPortCmd::SetParity)) {
+                ackParity_ = v;
+            } else if (msg->code ==
+                       kServerOffset + static_cast<std::uint8_t>(ComPortCmd::SetStopsize)) {
+                ackStopSize_ = v;
+            } else if (msg->code ==
                 kServerOffset + static_cast<std::uint8_t>(ComPortCmd::NotifyModemstate)) {
                 const auto changed = [&](std::uint8_t bit, std::uint8_t delta) {
                     return ((v ^ modemState_) & bit) != 0 || (v & delta) != 0;

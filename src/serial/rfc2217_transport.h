@@ -58,6 +58,8 @@ class Rfc2217Transport : public SerialTransport {
     virtual int connectToServer(std::uint32_t timeoutMs, int* fd);
     // Readable once close() wants the opening to give up.
     int cancelFd() const { return cancel_.get(); }
+    std::string appliedSettings() override;
+    std::string name() const override;
 
   private:
     // The opening's thread: connection, handshake, settings, then what was held.
@@ -107,6 +109,9 @@ class Rfc2217Transport : public SerialTransport {
     bool comPortRefused_ = false;
     bool comPortAgreed_ = false; // the server said DO COM-PORT-OPTION
     std::uint8_t modemState_ = 0;
+    // The line settings as the server acknowledged them (0: no acknowledgement yet).
+    std::uint32_t ackBaud_ = 0;
+    std::uint8_t ackDataSize_ = 0, ackParity_ = 0, ackStopSize_ = 0;
     // Data was queued that no service() has reported yet.
     bool rxUnreported_ = false;
     // The server hung up (or the connection failed) right behind data that was still unreported:

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "serial/serial_types.h"
 
@@ -43,6 +44,12 @@ class SerialTransport {
     virtual int writeFd() const { return -1; }
     // Never blocks: *got is 0 when nothing is queued. 0 or an errno value.
     virtual int read(std::uint8_t* data, std::size_t max, std::size_t* got) = 0;
+
+    // Where the line leads, as a trace names it: a device path, rfc2217://host:port, sim.
+    virtual std::string name() const { return {}; }
+    // The line settings in force as the far side reports them ("19200 8N1"): read back from the
+    // driver, or acknowledged by the server; empty while unknown.
+    virtual std::string appliedSettings() { return {}; }
 
     // Lines a device does not have are ignored (0).
     virtual int setLine(ModemLine line, bool on) = 0;

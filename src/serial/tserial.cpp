@@ -123,6 +123,7 @@ void TSerial::SetActive(bool active) {
 
 void TSerial::Close() {
     if (active_) {
+        if (trace_) trace_->Purged("rx tx");
         if (const int err = transport_->purge(true, true); err != 0) ReportSystemError(err);
         SetSignal(1, false); // DTR low, then RTS low
         SetSignal(0, false);
@@ -139,6 +140,7 @@ void TSerial::Close() {
         transport_->setEventSink(nullptr);
         transport_->close();
         transport_.reset();
+        if (trace_) trace_->PortClosed();
     }
     pendingEvents_ = PortEvents{};
     eventPosted_ = false;
@@ -165,6 +167,11 @@ void TSerial::Open() {
     }
     transport_ = std::move(transport);
     active_ = true;
+    lineTraced_ = false;
+    if (trace_) {
+        trace_->PortOpened(transport_->name());
+        TraceLineSettings();
+    }
     assembler_ = MessageAssembler{};
     connecting_ = transport_->openFd() >= 0;
     if (connecting_) {
@@ -266,6 +273,8 @@ void TSerial::Deliver(const PortEvents& events) {
     if (events.ring && active_ && OnRing) OnRing(*this);
     // Replies the transport queued on its own (telnet negotiation) leave like any other output.
     WatchOutput();
+    // A server acknowledges the settings some time after the opening, before its first data.
+    if (trace_ && active_) TraceLineSettings();
     if (!events.rxChar || !active_) return;
     switch (rxEventMode_) {
     case rxNormal:
@@ -336,7 +345,20 @@ void TSerial::SendString(const std::string& bytes) {
     Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
+std::string TSerial::AppliedSettings() {
+    return active_ ? transport_->appliedSettings() : std::string();
+}
+
+void TSerial::TraceLineSettings() {
+    if (lineTraced_) return;
+    const std::string applied = transport_->appliedSettings();
+    if (applied.empty()) return;
+    trace_->LineSettings(applied);
+    lineTraced_ = true;
+}
+
 void TSerial::Write(const std::uint8_t* data, std::size_t size) {
+    if (trace_) trace_->Sent(data, size);
     if (const int err = transport_->write(data, size); err != 0) ReportSystemError(err);
     WatchOutput();
 }
@@ -401,6 +423,7 @@ void TSerial::PurgeReceive() {
         ReportInternalError(kErrNotActive);
         return;
     }
+    if (trace_) trace_->Purged("rx");
     // Aborts pending reads only; reads here never pend, and the receive queue is kept.
 }
 
@@ -410,6 +433,7 @@ void TSerial::SetSignal(int line, bool on) {
         return;
     }
     // The result is not checked: a device without modem lines simply has none to set.
+    if (trace_ && (line == 0 || line == 1)) trace_->ModemLine(line == 0 ? "rts" : "dtr", on);
     if (line == 0) transport_->setLine(ModemLine::Rts, on);
     if (line == 1) transport_->setLine(ModemLine::Dtr, on);
     WatchOutput(); // a transport that sends the change in-band may have queued it

@@ -21,6 +21,7 @@
 #include "serial/serial_types.h"
 #include "serial/transport.h"
 #include "serial/transport_factory.h"
+#include "serial/wire_trace.h"
 
 namespace bw {
 
@@ -46,6 +47,12 @@ class TSerial : public QObject {
     // What the default factory builds for a port that leads to "sim"; without it such a port
     // does not open.
     void SetStandInMaker(StandInMaker maker) { standInMaker_ = std::move(maker); }
+    // Where the port writes its wire trace (open, close, line settings read back, modem lines,
+    // purges, bytes sent); nullptr: none. The reader of the bytes traces what it received.
+    void SetTrace(WireTrace* trace) { trace_ = trace; }
+    WireTrace* Trace() const { return trace_; }
+    // The line settings in force as the driver or the server reports them; empty while unknown.
+    std::string AppliedSettings();
 
     // Properties.
     int Port() const { return port_; }
@@ -143,7 +150,10 @@ class TSerial : public QObject {
     std::unique_ptr<SerialTransport> MakeTransport(int port);
 
     Prompter* prompter_;
+    void TraceLineSettings();
     TransportFactory factory_;
+    WireTrace* trace_ = nullptr;
+    bool lineTraced_ = false; // the applied settings of this opening are in the trace
     std::string programDir_;
     StandInMaker standInMaker_;
 

@@ -225,6 +225,12 @@ int TtyTransport::purge(bool rx, bool tx) {
     return tcflush(fd_.get(), what) == 0 ? 0 : errno;
 }
 
+std::string TtyTransport::appliedSettings() {
+    if (!fd_.valid()) return {};
+    const std::string text = ReadBackLineSettings(fd_.get());
+    return text.empty() ? text : text + " (read back from the driver)";
+}
+
 int TtyTransport::rxWaiting(int* count) {
     *count = 0;
     if (!fd_.valid()) return EBADF;

@@ -36,6 +36,8 @@ class TtyTransport : public SerialTransport {
     void setWaker(std::function<void()> waker) override { waker_ = std::move(waker); }
 
     const std::string& path() const { return path_; }
+    std::string appliedSettings() override;
+    std::string name() const override { return path_; }
 
   private:
     int applySettings(const LineSettings& s);
@@ -60,5 +62,8 @@ speed_t SpeedCode(int baudrate); // 0: no B-constant
 // Applies a rate that has no B-constant (14400, 56000, 128000, 256000) through termios2.
 // 0 or an errno value. In its own file: the kernel's termios2 header clashes with <termios.h>.
 int SetCustomBaudrate(int fd, int baudrate);
+// The settings the driver holds for fd, read back through termios2: "19200 8N1", followed by
+// " rtscts" or " xonxoff" when flow control is on; empty when they cannot be read.
+std::string ReadBackLineSettings(int fd);
 
 } // namespace bw

@@ -145,6 +145,11 @@ TEST(ProductionCli, ASchemeThatDoesNotFitIsRefusedBeforeAnyNumberIsSpent) {
         {"16F84A", "area = eeprom\naddress = 63\nwidth = 2\nnext = 5\n", "EEPROM"},
         {"18F452", "area = rom\naddress = 0x100\nform = retlw\nwidth = 2\nnext = 5\n", "RETLW"},
         {"16F84A", "area = flash\nnext = 5\n", "line 1"},
+        // A number wider than the scheme is refused before it is reserved.
+        {"16F84A", "area = eeprom\naddress = 0\nwidth = 1\nnext = 300\n",
+         "The next serial number 300 does not fit in 1 byte"},
+        {"16F84A", "area = eeprom\nnext = 18446744073709551616\n",
+         "next is too large: the largest is 18446744073709551615"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scheme);
@@ -155,8 +160,40 @@ TEST(ProductionCli, ASchemeThatDoesNotFitIsRefusedBeforeAnyNumberIsSpent) {
             {"--chip", c.chip, "--port", "sim", "--yes", "--serial", "serial.txt", "program", hex});
         EXPECT_EQ(r.status, 1) << r.Both();
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.Both();
+        // The message says where the scheme is changed.
+        EXPECT_NE(r.err.find("Change the scheme in " + cli.Path("serial.txt")), std::string::npos)
+            << r.Both();
         EXPECT_EQ(r.err.find("Resetting"), std::string::npos) << r.Both();
         EXPECT_EQ(cli.Read("serial.txt"), c.scheme);
+    }
+}
+
+// A log that lines cannot be appended to is refused before the first byte goes to the board,
+// as a counter that cannot be read is: no chip is programmed without its record, and no number
+// is spent.
+TEST(ProductionCli, ALogThatCannotBeAppendedToIsRefusedBeforeTheBoardIsTouched) {
+    const struct {
+        const char* what;
+        const char* log;
+    } cases[] = {
+        {"a folder", "logs"},
+        {"in a folder that does not exist", "missing/log.jsonl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CliRunner cli;
+        std::filesystem::create_directory(cli.Path("logs"));
+        const std::string hex = Copy(cli, "demo/blink_16f84a.hex", "image.hex");
+        const std::string scheme = "area = eeprom\naddress = 0\nwidth = 2\nnext = 5\n";
+        cli.Write("serial.txt", scheme);
+        const CliResult r = cli.Run({"--chip", "16F84A", "--port", "sim", "--yes", "--serial",
+                                     "serial.txt", "--log", c.log, "program", hex});
+        EXPECT_EQ(r.status, 1) << r.Both();
+        EXPECT_NE(r.err.find("The production log cannot be written"), std::string::npos)
+            << r.Both();
+        EXPECT_NE(r.err.find(cli.Path(c.log)), std::string::npos) << r.Both();
+        EXPECT_EQ(r.err.find("Resetting"), std::string::npos) << r.Both();
+        EXPECT_EQ(cli.Read("serial.txt"), scheme);
     }
 }
 
@@ -259,6 +296,8 @@ TEST(ProductionCli, ALogThatCannotBeWrittenFailsTheCommand) {
                                  "/dev/full", "program", hex});
     EXPECT_EQ(r.status, 1) << r.Both();
     EXPECT_NE(r.out.find("The production record could not be written"), std::string::npos) << r.out;
+    // A plain program has no loop to stop.
+    EXPECT_EQ(r.out.find("Auto program stops."), std::string::npos) << r.out;
     const auto lines = JsonLines(r.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["operation"], "log");

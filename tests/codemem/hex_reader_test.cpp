@@ -68,12 +68,18 @@ TEST(LoadTheHexFile, ReportsEveryFailureWithItsLine) {
     const ChipRecord chip = testchips::Mid14();
     const std::string bad = ":0400000001020305";
     const std::string loneFuseByte = Rec(0x400E, 0, {0x3F, 0x3F, 0x12});
+    // A line of a megabyte is quoted as far as a screen line goes, and marked as cut.
+    const std::string huge = ":" + std::string(1 << 20, '0');
     struct Case {
         const char* name;
         Lines lines;
         std::string message;
     } cases[] = {
         {"scan", {Rec(0, 0, {1, 0}), bad, kEnd}, "Error in HEX file - line 1\r\r" + bad},
+        {"scan, a huge line",
+         {Rec(0, 0, {1, 0}), huge, kEnd},
+         "Error in HEX file - line 1\r\r" + huge.substr(0, 80) +
+             "... (cut; the line has 1048577 characters)"},
         {"fuse pass",
          {Rec(0, 0, {1, 0}), Rec(0x4000, 0, {1, 0}), loneFuseByte, kEnd},
          "Error in HEX file - FUSE\r\rLine: 2\r\r" + loneFuseByte},

@@ -78,6 +78,10 @@ class EditorWindowsTest : public QObject {
     void chipListEditorWritesTheFileBackAndReloads();
     void chipListEditorAsksAboutChangedDataFirst();
     void fuseEditorChangesFuseWordsThroughNamedOptions();
+    void chipListEditorTogglesWithSpaceAndEnter();
+    void fuseEditorShowsTheIdWholeInOneFont_data();
+    void fuseEditorShowsTheIdWholeInOneFont();
+    void dataWindowsGrowFromTheirOldSize();
     void fuseEditorCancelPutsEverythingBack();
     void codeEditorEditsRomAndEepromWords();
     void codeEditorOpensAFullSizeChip();
@@ -244,6 +248,109 @@ void EditorWindowsTest::fuseEditorChangesFuseWordsThroughNamedOptions() {
     rig.model->ReadCalibrationWords1Click();
     QVERIFY(!values->isVisible());
     QVERIFY(rig.prompter.unscripted.empty());
+}
+
+void EditorWindowsTest::chipListEditorTogglesWithSpaceAndEnter() {
+    EditorsRig rig;
+    QVERIFY(rig.SelectChip("16F84A"));
+    auto* window = rig.windows->ChipListEditor();
+    QStringList seen;
+    WhenShown(window, [&] {
+        QTableView* grid = window->ChipGrid();
+        const int row = RowOf(grid, "16F84A");
+        QVERIFY(row >= 0);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(grid, key);
+            seen << grid->model()->index(row, 1).data().toString();
+        }
+        QVERIFY(window->isVisible());         // Enter toggled; it pressed no button
+        QTest::keyClick(grid, Qt::Key_Space); // back to Y: no change to save
+        window->close();
+    });
+    QVERIFY(rig.model->Edit1Click());
+    QCOMPARE(seen, QStringList({"N", "Y", "N"}));
+    QVERIFY(rig.prompter.unscripted.empty());
+}
+
+void EditorWindowsTest::fuseEditorShowsTheIdWholeInOneFont_data() {
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<int>("pointSize"); // 0: the desktop's own
+    QTest::newRow("18F452, eight digits") << "18F452" << 0;
+    QTest::newRow("18F452, large font") << "18F452" << 20;
+    QTest::newRow("16F84A, four digits") << "16F84A" << 0;
+}
+
+void EditorWindowsTest::fuseEditorShowsTheIdWholeInOneFont() {
+    QFETCH(QString, chip);
+    QFETCH(int, pointSize);
+    const QFont before = QApplication::font();
+    if (pointSize > 0) {
+        QFont large = before;
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+    }
+    EditorsRig rig;
+    QVERIFY(rig.SelectChip(chip.toStdString()));
+    auto* window = rig.windows->FuseEditor();
+    WhenShown(window, [&] {
+        QLineEdit* edit = window->IDedit();
+        QVERIFY(edit->isVisible());
+        // The widest digits the field takes, all of them in view at once: neither end is
+        // scrolled out of the field.
+        edit->setText(QString(edit->maxLength(), QLatin1Char('D')));
+        edit->setCursorPosition(edit->text().size());
+        const int textWidth = edit->fontMetrics().horizontalAdvance(edit->text());
+        QVERIFY2(textWidth < edit->contentsRect().width() - 4,
+                 qPrintable(QString("%1 px of text in a field of %2 px")
+                                .arg(textWidth)
+                                .arg(edit->contentsRect().width())));
+        // Every option title in the dialog's own font, none cut.
+        for (int n = 1; n <= bw::kMaxLists; ++n) {
+            QLabel* title = window->Title(n);
+            QCOMPARE(title->font(), window->font());
+            if (!title->isVisible() || title->text().isEmpty()) continue;
+            QVERIFY2(title->width() >= title->fontMetrics().horizontalAdvance(title->text()),
+                     qPrintable(title->text()));
+        }
+        // The lists stand in a scroll area, which shows what does not fit.
+        QVERIFY(window->findChild<QWidget*>("OptionScroll"));
+        QTest::mouseClick(Button(window, "CancelButt"), Qt::LeftButton);
+    });
+    rig.model->FuseButtClick();
+    QApplication::setFont(before);
+}
+
+void EditorWindowsTest::dataWindowsGrowFromTheirOldSize() {
+    // The old fixed size is each window's least size; a maximise box lets it grow, and the grids
+    // take the room.
+    EditorsRig rig;
+    QVERIFY(rig.SelectChip("16F84A"));
+    struct Window {
+        QDialog* window;
+        QSize oldSize;
+    };
+    for (const Window& w : {Window{rig.windows->CodeEditor(), {315, 303}},
+                            Window{rig.windows->ChipListEditor(), {224, 286}},
+                            Window{rig.windows->FuseEditor(), {320, 200}}}) {
+        const QString name = w.window->objectName();
+        QVERIFY2(w.window->minimumSize().width() >= w.oldSize.width(), qPrintable(name));
+        QVERIFY2(w.window->minimumSize().height() >= w.oldSize.height(), qPrintable(name));
+        QVERIFY2(w.window->maximumSize().width() > 5000, qPrintable(name));
+        QVERIFY2(w.window->windowFlags() & Qt::WindowMaximizeButtonHint, qPrintable(name));
+    }
+    auto* code = rig.windows->CodeEditor();
+    WhenShown(code, [&] {
+        const int rowsBefore = code->ROMGrid()->viewport()->height();
+        const int widthBefore = code->ROMGrid()->columnWidth(1);
+        code->resize(code->size() * 2);
+        QApplication::processEvents();
+        QVERIFY(code->ROMGrid()->viewport()->height() > rowsBefore);
+        QVERIFY(code->ROMGrid()->columnWidth(1) > widthBefore);
+        QTest::mouseClick(Button(code, "SpeedButton2"), Qt::LeftButton);
+    });
+    rig.model->EditHEXCode1Click();
 }
 
 void EditorWindowsTest::fuseEditorCancelPutsEverythingBack() {

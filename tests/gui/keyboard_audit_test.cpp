@@ -3,6 +3,7 @@
 // in reading order, the keys that run commands, and the names assistive tools see.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -455,7 +456,10 @@ void KeyboardAuditTest::everyActingControlIsNamed() {
         QVERIFY2(components.contains(w->objectName()),
                  qPrintable(QString::fromLatin1(w->metaObject()->className()) + " '" +
                             w->objectName() + "' is no component"));
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        // What the tools read out: the accessible name, or a label's own text.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(),
+                 qPrintable(w->objectName()));
         seen << w->objectName();
     }
     seen.sort();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <sstream>
 
 #include "app/recent_files.h"
 #include "chipdb/chip_list.h"
@@ -19,6 +20,7 @@
 #include "gui/socket_image.h"
 #include "gui_fixture.h"
 #include "link/programmer_model.h"
+#include "production/production_log.h"
 #include "support/tcp.h"
 
 using namespace bw;
@@ -46,6 +48,7 @@ class MainWindowTest : public QObject {
     void boxMidExchangeHoldsTheBytesUntilItCloses();
     void quickRunExitStatus_data();
     void quickRunExitStatus();
+    void quickRunLogsTheTimeTheBoardWorked();
     void brokenChipFileAtStartup();
     void unreachableNetworkPortAtStartup_data();
     void unreachableNetworkPortAtStartup();
@@ -164,9 +167,9 @@ void MainWindowTest::menusShortcutsAndCaptions() {
     QCOMPARE(rig.Find<QLabel>("ComLabel")->toolTip(), QString("Double click to change port"));
     QVERIFY(rig.WaitIdle());
     QVERIFY(!rig.Find<QLabel>("TimeLabel")->text().isEmpty());
-    // Fixed size: the client area is 632 x 384 under the menu bar.
+    // The client area starts at 632 x 384 under the menu bar, and shrinks no further.
     QCOMPARE(rig.Find<QWidget>("ClientArea")->size(), QSize(632, 384));
-    QCOMPARE(rig.Window().minimumSize(), rig.Window().maximumSize());
+    QCOMPARE(rig.Find<QWidget>("ClientArea")->minimumSize(), QSize(632, 384));
 }
 
 void MainWindowTest::everyControlIsNamed() {
@@ -184,7 +187,9 @@ void MainWindowTest::everyControlIsNamed() {
         if (w->parent() && qobject_cast<QComboBox*>(w->parent())) continue; // the combo's parts
         named << w->objectName();
         QVERIFY2(!w->objectName().isEmpty(), qPrintable(w->metaObject()->className()));
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        // A label that shows changing text is heard by its text, and told by its description.
+        QVERIFY2(!w->accessibleName().isEmpty() || !w->accessibleDescription().isEmpty(),
+                 qPrintable(w->objectName()));
     }
     for (const char* name :
          {"CodeImage",    "CodeScroll",  "ComLabel",   "ICSPLabel", "AutoLabel", "StatusLabel",
@@ -475,6 +480,35 @@ void MainWindowTest::quickRunExitStatus() {
     QVERIFY(!rig.prompter.saw("Programming complete."));
     // Closing wrote the settings: the chip is remembered.
     QVERIFY(ReadText(rig.dir + "pro.dat").find("16F84A") != std::string::npos);
+}
+
+// A quick run's log line says how long the board worked on the chip, as any other run's does.
+void MainWindowTest::quickRunLogsTheTimeTheBoardWorked() {
+    GuiRig rig;
+    const auto chips = ChipListFor(rig.dir, 1);
+    WriteText(rig.dir + "pro.dat",
+              SettingsText(SettingsWith(1, 1, static_cast<int>(chips.size()), -1, "")));
+    const std::string log = rig.dir + "bench.jsonl";
+    WriteText(rig.dir + "production.conf", "log-file = " + log + "\nlog = on\n");
+    rig.Start({kDemoHex, "pic16f84a", "x", "/Q"});
+    // The quick run programs a second after the board has answered. From here the log's clock
+    // moves a millisecond each time it is read: the built-in board works faster than the
+    // steady clock ticks.
+    std::chrono::steady_clock::time_point now{};
+    rig.app->Session().SetClock([&now] {
+        now += std::chrono::milliseconds(1);
+        return now;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Window().isVisible(), 30000);
+    QCOMPARE(rig.Window().ExitStatus(), 0);
+    std::vector<ProductionRecord> programs;
+    std::istringstream lines(ReadText(log));
+    for (std::string line; std::getline(lines, line);)
+        if (auto record = ParseProductionLogLine(line); record && record->Operation == "program")
+            programs.push_back(*record);
+    QCOMPARE(programs.size(), std::size_t{1});
+    QCOMPARE(programs[0].Outcome, std::string("success"));
+    QVERIFY2(programs[0].DurationMs > 0, std::to_string(programs[0].DurationMs).c_str());
 }
 
 void MainWindowTest::brokenChipFileAtStartup() {

@@ -19,7 +19,7 @@
 #include "gui/production_windows.h"
 #include "gui/serial_numbers_form.h"
 #include "gui/vault_pick_dialog.h"
-#include "gui/watched_hex_check.h"
+#include "runtime/watched_hex_check.h"
 #include "gui_fixture.h"
 #include "gui_test_support.h"
 #include "production/production_log.h"
@@ -68,6 +68,7 @@ class ProductionWindowsTest : public QObject {
     void logViewerShowsEveryLineFiltersAndExportsCsv();
     void oscalDialogRestoresACheckedVaultEntry();
     void aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgrammedOnce();
+    void serialNumbersThatDoNotFitTheChipCanBeSwitchedOff();
 };
 
 void ProductionWindowsTest::serialDialogChecksTheFieldsAndWritesTheScheme() {
@@ -374,7 +375,7 @@ void ProductionWindowsTest::aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgramm
     for (std::size_t i = 0; i < lines.size(); ++i)
         (i < 3 ? head : tail) += lines[i] + "\n";
     const ChipRecord& chip = rig.Model().Chips().Chip();
-    QVERIFY(gui::WatchedHexProblem(kDemoHex, chip, false) == std::nullopt);
+    QVERIFY(WatchedHexProblem(kDemoHex, chip, false) == std::nullopt);
 
     int programs = 0;
     std::optional<LinkOutcome> outcome;
@@ -409,6 +410,64 @@ void ProductionWindowsTest::aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgramm
     QCOMPARE(board->chip().romWord(0), 0x0000);
     QCOMPARE(board->chip().romWord(1), 0x0186);
     QVERIFY2(rig.prompter.saw("Programming complete."), rig.prompter.transcript().c_str());
+}
+
+// A chip without EEPROM and a scheme that puts the number there: Program says so, and where the
+// scheme is changed; the dialog switches serial numbers off all the same, and the status row no
+// longer shows a number.
+void ProductionWindowsTest::serialNumbersThatDoNotFitTheChipCanBeSwitchedOff() {
+    GuiRig rig;
+    const std::string counter = rig.dir + "serial.txt";
+    const std::string scheme = "area = eeprom\naddress = 0x10\nwidth = 2\nnext = 1000\n";
+    WriteText(counter, scheme);
+    WriteText(rig.dir + "production.conf", "serial-file = " + counter + "\nserial = on\n");
+    const std::string hex = rig.dir + "one.hex";
+    WriteText(hex, HexRecord(0, 0, {0x00, 0x00}) + "\n:00000001FF\n");
+    rig.Start();
+    QVERIFY(rig.WaitIdle());
+    emit rig.Find<QComboBox>("ChipSelect")->activated(rig.ChipIndex("12F508"));
+    QVERIFY(rig.Model().ChipSelected());
+    rig.files.openAnswer = hex;
+    rig.Window().Action("Open1")->trigger();
+    auto* label = rig.Find<QLabel>("SerialLabel");
+    QVERIFY(label->isVisible());
+
+    rig.prompter.asked.clear();
+    rig.prompter.answers = {MsgAnswer::No}; // the fuses as they are
+    std::optional<LinkOutcome> outcome;
+    connect(&rig.app->Signals(), &gui::ModelSignals::finished, this,
+            [&](LinkOperation op, LinkOutcome o) {
+                if (op == LinkOperation::Program) outcome = o;
+            });
+    rig.Window().Action("Program1")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+    QCOMPARE(*outcome, LinkOutcome::Refused);
+    const std::string said = rig.prompter.last();
+    QVERIFY2(said.rfind("The serial number does not fit in the 0 EEPROM bytes of 12F508", 0) == 0,
+             said.c_str());
+    QVERIFY2(said.find("Change the scheme in Options, Production, Serial Numbers") !=
+                 std::string::npos,
+             said.c_str());
+    QCOMPARE(ReadText(counter), scheme); // no number spent
+
+    gui::SerialNumbersForm& form = rig.app->Production().SerialForm();
+    bool ran = false;
+    bool refused = false;
+    WhenModal([&](QDialog&) {
+        ran = form.OnCheck()->isChecked();
+        form.OnCheck()->setChecked(false);
+        QTest::mouseClick(form.OkButton(), Qt::LeftButton);
+        refused = form.isVisible();
+        if (refused) form.reject();
+    });
+    rig.Window().Action("SerialNumbers1")->trigger();
+    QVERIFY(ran);
+    QVERIFY2(!refused, rig.prompter.transcript().c_str());
+    QVERIFY(!rig.app->Production().Settings().SerialOn);
+    QVERIFY(ReadText(rig.dir + "production.conf").find("serial = off\n") != std::string::npos);
+    QVERIFY(!label->isVisible());
+    QCOMPARE(rig.app->Production().NextSerial(), std::optional<std::uint64_t>{});
+    QCOMPARE(ReadText(counter), scheme);
 }
 
 QTEST_MAIN(ProductionWindowsTest)

@@ -2,6 +2,7 @@
 // the demo file loaded, the board connected. Written to the build tree on every run; with
 // BW_UPDATE_SCREENSHOTS=1 also to docs/ in the source tree, where the README takes it from.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
@@ -23,6 +24,7 @@ class ScreenshotTest : public QObject {
     Q_OBJECT
   private slots:
     void mainWindow();
+    void mainWindowDark();
     void productionWindows();
 };
 
@@ -42,6 +44,27 @@ void ScreenshotTest::mainWindow() {
     QVERIFY(shot.save(QStringLiteral(BW_BIN_DIR "/../screenshots/main-window.png")));
     if (qEnvironmentVariable("BW_UPDATE_SCREENSHOTS") == QLatin1String("1"))
         QVERIFY(shot.save(QStringLiteral(BW_SOURCE_DIR "/docs/main-window.png")));
+}
+
+// The same window on a desktop with a dark palette.
+void ScreenshotTest::mainWindowDark() {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    {
+        GuiRig rig;
+        rig.Start();
+        QVERIFY(rig.WaitIdle());
+        emit rig.Find<QComboBox>("ChipSelect")->activated(rig.ChipIndex("16F84A"));
+        rig.files.openAnswer = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_16f84a.hex";
+        rig.Window().Action("Open1")->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.Window()));
+        const QPixmap shot = rig.Window().grab();
+        QVERIFY(QDir().mkpath(QStringLiteral(BW_BIN_DIR "/../screenshots")));
+        QVERIFY(shot.save(QStringLiteral(BW_BIN_DIR "/../screenshots/main-window-dark.png")));
+        if (qEnvironmentVariable("BW_UPDATE_SCREENSHOTS") == QLatin1String("1"))
+            QVERIFY(shot.save(QStringLiteral(BW_SOURCE_DIR "/docs/main-window-dark.png")));
+    }
+    QApplication::setPalette(before);
 }
 
 namespace {

@@ -76,6 +76,8 @@ TEST(LayerEdges, EveryAllowedLayerHasItsOwnRow) {
 TEST(LayerEdges, FileLayerComesFromItsFolder) {
     EXPECT_EQ(LayerOfFile("src/link/states_link.cpp"), "link");
     EXPECT_EQ(LayerOfFile("src/gui/widgets/chip_view.h"), "gui");
+    EXPECT_EQ(LayerOfFile("src/app/windows/code_editor.h"), "app/windows");
+    EXPECT_EQ(LayerOfFile("src/app/proj_model.h"), "app");
     EXPECT_EQ(LayerOfFile("boardsim/board.h"), "boardsim");
     EXPECT_EQ(LayerOfFile("src/CMakeLists.txt"), "");
     EXPECT_EQ(LayerOfFile("tests/link/board_rig.h"), "");
@@ -111,6 +113,19 @@ TEST(LayerEdges, NamesFileLineAndEdgeOfEachWrongInclude) {
          "#include \"tests/app/temp_dir.h\"\n",
          {{"src/common/hex_text.cpp", 1,
            "common includes \"tests/app/temp_dir.h\", which is in no layer"}}},
+        // The window models sit on the domain and below the program model.
+        {"src/app/windows/oscal_dialog.cpp",
+         "#include \"app/windows/oscal_dialog.h\"\n#include \"calib/oscal_word.h\"\n"
+         "#include \"app/proj_model.h\"\n",
+         {{"src/app/windows/oscal_dialog.cpp", 3,
+           "forbidden edge app/windows -> app (#include \"app/proj_model.h\")"}}},
+        {"src/codemem/code_memory.cpp",
+         "#include \"app/windows/code_view.h\"\n",
+         {{"src/codemem/code_memory.cpp", 1,
+           "forbidden edge codemem -> app/windows (#include \"app/windows/code_view.h\")"}}},
+        {"src/app/proj_model.cpp",
+         "#include \"app/windows/code_view.h\"\n#include \"app/proj_model.h\"\n",
+         {}},
         {"src/widgets/view.cpp",
          "#include \"app/proj_model.h\"\n",
          {{"src/widgets/view.cpp", 0,

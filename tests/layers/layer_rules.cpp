@@ -1,6 +1,7 @@
 #include "layer_rules.h"
 
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -15,22 +16,34 @@ const EdgeTable& AllowedEdges() {
         {"calib", {"common", "chipdb", "codemem"}},
         {"link", {"common", "chipdb", "codemem", "calib"}},
         {"production", {"common", "chipdb", "codemem", "calib", "link"}},
-        {"app", {"common", "chipdb", "codemem", "calib", "link", "production"}},
+        // The window models: the state and rules of every window and dialog, without a widget.
+        // They sit on the domain and stay out of the program model they are part of.
+        {"app/windows", {"common", "chipdb", "codemem", "calib", "link", "production"}},
+        {"app", {"common", "chipdb", "codemem", "calib", "link", "production", "app/windows"}},
         {"serial", {"common", "telnet"}},
         {"boardsim", {"common", "chipdb", "codemem", "telnet"}},
         {"runtime",
-         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "telnet", "serial",
-          "boardsim"}},
+         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "app/windows",
+          "telnet", "serial", "boardsim"}},
         // The views reach the port and the stand-in only through the runtime.
         {"cli",
-         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "telnet",
-          "runtime"}},
+         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "app/windows",
+          "telnet", "runtime"}},
         {"gui",
-         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "telnet",
-          "runtime"}},
+         {"common", "chipdb", "codemem", "calib", "link", "production", "app", "app/windows",
+          "telnet", "runtime"}},
     };
     return table;
 }
+
+namespace {
+
+// A folder inside a layer that is a layer of its own: "app/windows" for "app" and "windows".
+std::string WingOf(const std::string& layer, const std::string& folder) {
+    return layer == "app" && folder == "windows" ? "app/windows" : "";
+}
+
+} // namespace
 
 std::string LayerOfFile(const std::string& relativePath) {
     const std::filesystem::path path = std::filesystem::path(relativePath).lexically_normal();
@@ -41,7 +54,9 @@ std::string LayerOfFile(const std::string& relativePath) {
     if (top != "src") return "";
     if (++part == path.end()) return "";
     const std::string layer = part->string();
-    return ++part == path.end() ? "" : layer; // a file directly in src/ belongs to no layer
+    if (++part == path.end()) return ""; // a file directly in src/ belongs to no layer
+    const std::string wing = WingOf(layer, part->string());
+    return !wing.empty() && std::next(part) != path.end() ? wing : layer;
 }
 
 namespace {
@@ -58,6 +73,10 @@ std::string LayerOfInclude(const std::string& includer, char delimiter, const st
         return LayerOfFile(resolved.string());
     }
     if (delimiter == '"' && !included.has_parent_path()) return LayerOfFile(includer);
+    if (auto second = std::next(included.begin()); second != included.end()) {
+        const std::string wing = WingOf(first, second->string());
+        if (!wing.empty() && std::next(second) != included.end()) return wing;
+    }
     if (table.count(first) != 0) return first;
     return delimiter == '"' ? first : "";
 }

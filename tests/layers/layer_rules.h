@@ -1,6 +1,7 @@
 #pragma once
 // The program's layers and which of them each may include, checked against the #include lines of
-// the sources. A file's layer is its folder: src/<layer>/... or boardsim/...
+// the sources. A file's layer is its folder: src/<layer>/... or boardsim/...; a wing inside a
+// layer (src/app/windows/...) is a layer of its own, "app/windows".
 
 #include <map>
 #include <set>

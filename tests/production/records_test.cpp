@@ -169,7 +169,11 @@ TEST(ProductionBench, EachProgrammedChipGetsItsNumberInTheImageTheLogAndTheVault
         CodeMemory memory;
         memory.ROM.assign(1024, 0x3FFF);
         memory.EEPROM.assign(128, 0xFF);
-        ASSERT_EQ(bench.PrepareProgramming(memory, chip), std::nullopt);
+        // The image shows the number the chip is expected to get; none is spent yet.
+        ASSERT_EQ(bench.PrepareImage(memory, chip), std::nullopt);
+        EXPECT_EQ(memory.EEPROM[3], 0x01 + chipNo);
+        EXPECT_EQ(bench.NextSerial(), 0x0101u + chipNo);
+        ASSERT_EQ(bench.NumberTheChip(memory, chip), std::nullopt);
         EXPECT_EQ(memory.EEPROM[2], 0x01);
         EXPECT_EQ(memory.EEPROM[3], 0x01 + chipNo);
         ChipCommandFacts facts;

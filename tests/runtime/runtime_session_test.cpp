@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "common/text_file.h"
+#include "production/production_log.h"
+#include "production/serial_counter.h"
 #include "serial/serial_test_support.h"
 #include "support/no_dialogs.h"
 #include "support/recording_view.h"
@@ -140,6 +143,127 @@ TEST_F(SessionOnStandIn, TheStandInKeepsItsChipFromOneSessionToTheNext) {
     next.Run([&] { ASSERT_TRUE(next.Model().Link().ActivateSerialPort(1)); });
     ASSERT_NE(next.StandIn(), nullptr);
     EXPECT_EQ(next.StandIn()->chip().romWord(0x10), 0x2805);
+}
+
+// The window's production settings have one owner, the session's desk, which keeps them in their
+// file, sets the bench up from them and gives the status row its number.
+TEST_F(SessionOnStandIn, TheDeskKeepsTheProductionSettingsAndTheirRules) {
+    ASSERT_TRUE(WriteFileAtomic(dir.file("serial.txt"), "area = eeprom\nnext = 7\n"));
+    ProductionDesk& desk = session.Desk();
+    desk.Open(dir.file("production.conf"));
+    EXPECT_EQ(session.Bench(), nullptr);
+    EXPECT_EQ(desk.NextSerial(), std::nullopt);
+    int changes = 0;
+    desk.SetOnChanged([&] { ++changes; });
+
+    // Programming on change works on what the watch reloads: each switch brings the other along.
+    desk.SetProgramOnChange(true);
+    EXPECT_TRUE(desk.Settings().WatchFiles);
+    desk.SetWatching(false);
+    EXPECT_FALSE(desk.Settings().ProgramOnChange);
+
+    desk.UseSerialNumbers(true, dir.file("serial.txt"));
+    ASSERT_NE(session.Bench(), nullptr);
+    EXPECT_EQ(desk.NextSerial(), 7u);
+    desk.UseLog(dir.file("log.jsonl"));
+    EXPECT_EQ(session.Bench()->Files().LogFile, dir.file("log.jsonl"));
+    // Off: no number for the status row, and the bench numbers no chip; the file is remembered.
+    desk.UseSerialNumbers(false, dir.file("serial.txt"));
+    EXPECT_EQ(desk.NextSerial(), std::nullopt);
+    ASSERT_NE(session.Bench(), nullptr);
+    EXPECT_FALSE(session.Bench()->SerialNumbers());
+    EXPECT_EQ(changes, 5);
+
+    const ProductionSettings saved = LoadProductionSettings(dir.file("production.conf"));
+    EXPECT_TRUE(saved == desk.Settings());
+    EXPECT_EQ(saved.SerialFile, dir.file("serial.txt"));
+    EXPECT_FALSE(saved.SerialOn);
+    EXPECT_TRUE(saved.LogOn);
+}
+
+// The production bench on a session: what a programming run spends and logs.
+class BenchOnStandIn : public SessionOnStandIn {
+  protected:
+    BenchOnStandIn() {
+        std::filesystem::copy_file(std::string(BW_SOURCE_DIR) + "/resources/chipinfo.cid",
+                                   dir.file("chipinfo.cid"));
+        EXPECT_TRUE(WriteFileAtomic(dir.file("serial.txt"),
+                                    "area = eeprom\naddress = 0x10\nwidth = 2\nnext = 1000\n"));
+        // The clock of the log's durations moves a millisecond each time it is read, and an hour
+        // while a box stands open when a test says so.
+        session.SetClock([this] {
+            now += std::chrono::milliseconds(1);
+            return now;
+        });
+    }
+    void SetUp() override {
+        ASSERT_TRUE(session.Model().LoadChipList());
+        ASSERT_GE(session.Model().SelectChipByName("16F84A"), 0);
+        Connect();
+        session.SetBench(BenchFiles{dir.file("serial.txt"), dir.file("log.jsonl"), ""});
+        const std::string hex = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_16f84a.hex";
+        ASSERT_TRUE(session.Model().LoadFiles({hex}));
+    }
+    LinkOutcome Program() {
+        const std::size_t before = view.finished.size();
+        session.Run([&] { session.Model().ProgButtClick(); });
+        EXPECT_TRUE(NestedLoopUntil([&] { return view.finished.size() > before; }));
+        return view.finished.empty() ? LinkOutcome::NoAnswer : view.finished.back().outcome;
+    }
+    std::uint64_t NextNumber() {
+        const auto scheme = SerialCounter(dir.file("serial.txt")).Read();
+        return std::holds_alternative<SerialScheme>(scheme) ? std::get<SerialScheme>(scheme).Next
+                                                            : 0;
+    }
+    std::vector<ProductionRecord> Records() {
+        std::vector<ProductionRecord> records;
+        for (const std::string& line : ReadTextLines(dir.file("log.jsonl")).value_or(Lines{}))
+            if (auto record = ParseProductionLogLine(line)) records.push_back(*record);
+        return records;
+    }
+    using Lines = std::vector<std::string>;
+    std::chrono::steady_clock::time_point now{};
+};
+
+// A chip that is not going to be programmed spends no number: No at the blank-check question
+// leaves the counter where it was, and the next chip programmed gets that number.
+TEST_F(BenchOnStandIn, NoAtTheBlankCheckQuestionSpendsNoNumber) {
+    ASSERT_EQ(Program(), LinkOutcome::Success); // a blank chip: no question
+    ASSERT_EQ(NextNumber(), 1001u);
+    // The chip now holds the program: the blank check asks before going on.
+    prompter.answers = {MsgAnswer::No};
+    EXPECT_EQ(Program(), LinkOutcome::Refused);
+    EXPECT_NE(prompter.transcript().find("Continue to erase and program this chip?"),
+              std::string::npos)
+        << prompter.transcript();
+    EXPECT_EQ(NextNumber(), 1001u);
+    prompter.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(Program(), LinkOutcome::Success);
+    EXPECT_EQ(NextNumber(), 1002u);
+    sim::Board* board = session.StandIn();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->chip().eepromByte(0x10), 1001 >> 8);
+    EXPECT_EQ(board->chip().eepromByte(0x11), 1001 & 0xFF);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].Outcome, "refused");
+    EXPECT_EQ(records[1].Serial, std::nullopt);
+    EXPECT_EQ(records[2].Serial, 1001u);
+}
+
+// The log's duration is the time the board worked, not the time a question stood open.
+TEST_F(BenchOnStandIn, TheDurationLeavesOutTheTimeABoxStoodOpen) {
+    ASSERT_EQ(Program(), LinkOutcome::Success);
+    prompter.answers = {MsgAnswer::Yes};
+    prompter.onAsk = [&](const std::string& text) {
+        if (text.find("program this chip?") != std::string::npos)
+            now += std::chrono::hours(1); // the user went to lunch
+    };
+    ASSERT_EQ(Program(), LinkOutcome::Success);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_GT(records[1].DurationMs, 0);
+    EXPECT_LT(records[1].DurationMs, 3'600'000);
 }
 
 // A port over the network whose server refuses the connection: the port opens and the board
