@@ -347,7 +347,7 @@ void MainWindow::ExecuteStartupProcedures() {
         std::string text = *refusal;
         std::replace(text.begin(), text.end(), '\r', '\n');
         std::cerr << "burnwell: quick run ended without programming ("
-                  << OutcomeText(LinkOutcome::Refused) << "): " << text << '\n';
+                  << LinkOutcomeText(LinkOutcome::Refused) << "): " << text << '\n';
     }
     if (open && !model_->CloseRequested()) {
         if (model_->QuickMode())
