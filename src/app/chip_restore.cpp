@@ -55,4 +55,64 @@ int ChipToRestore(const std::vector<std::string>& chipList, StoredChip stored,
         [&chipList](std::string_view name) { return FindChipCBText(chipList, name); });
 }
 
+std::optional<NamedChipProblem> CheckNamedChip(const std::vector<std::string>& chipList,
+                                               const StoredChip& stored,
+                                               const std::optional<std::string>& commandLineChip) {
+    if (!commandLineChip) return std::nullopt;
+    const int found = FindChipCBText(chipList, AsciiUpper(*commandLineChip));
+    if (found < 0) return NamedChipProblem::NotListed;
+    if (ChipToRestore(chipList, stored, commandLineChip) == found) return std::nullopt;
+    return stored.count == -1 ? NamedChipProblem::NoEarlierRun : NamedChipProblem::ListChanged;
+}
+
+namespace {
+
+const char* Reason(NamedChipProblem problem) {
+    switch (problem) {
+    case NamedChipProblem::NotListed:
+        return "it is not in the chip list";
+    case NamedChipProblem::NoEarlierRun:
+        return "there are no settings of an earlier run to show the chip list is the same";
+    case NamedChipProblem::ListChanged:
+        return "the chip list has changed since the last run";
+    }
+    return "";
+}
+
+const char* Remedy(NamedChipProblem problem) {
+    switch (problem) {
+    case NamedChipProblem::NotListed:
+        return "Check the name. The list offers the chips included in Options, Edit Chip List "
+               "that the selected programmer model can program.";
+    case NamedChipProblem::NoEarlierRun:
+    case NamedChipProblem::ListChanged:
+        return "Start the program without /Q, select the chip and close the program: from then "
+               "on the command line selects it.";
+    }
+    return "";
+}
+
+const char* StatusReason(NamedChipProblem problem) {
+    switch (problem) {
+    case NamedChipProblem::NotListed:
+        return "not in the chip list";
+    case NamedChipProblem::NoEarlierRun:
+        return "no earlier settings";
+    case NamedChipProblem::ListChanged:
+        return "chip list changed";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string NamedChipNotice(const std::string& chip, NamedChipProblem problem) {
+    return "The chip " + chip + " named on the command line was not selected: " +
+           Reason(problem) + ".\r\r" + Remedy(problem);
+}
+
+std::string NamedChipStatus(const std::string& chip, NamedChipProblem problem) {
+    return chip + " not selected: " + StatusReason(problem);
+}
+
 } // namespace bw

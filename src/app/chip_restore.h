@@ -37,4 +37,22 @@ int ChipToRestore(const std::vector<std::string>& chipList, StoredChip stored,
 int ChipToRestore(const std::vector<std::string>& chipList, StoredChip stored,
                   const std::optional<std::string>& commandLineChip);
 
+// Why the chip named on the command line is not the one ChipToRestore selects.
+enum class NamedChipProblem {
+    NotListed,    // no entry of the chip list has that name
+    NoEarlierRun, // no pro.dat (or no chip count in it) to tell the list is the same
+    ListChanged,  // the chip list is not the one the last run closed with
+};
+
+// nullopt when no chip was named or the named chip is the one restored.
+std::optional<NamedChipProblem> CheckNamedChip(const std::vector<std::string>& chipList,
+                                               const StoredChip& stored,
+                                               const std::optional<std::string>& commandLineChip);
+
+// What the user is told: the chip as named (upper-cased, "PIC" removed), why it was not
+// selected and what to do. NamedChipNotice is the box (and a quick run's error), with "\r" line
+// breaks; NamedChipStatus the status line.
+std::string NamedChipNotice(const std::string& chip, NamedChipProblem problem);
+std::string NamedChipStatus(const std::string& chip, NamedChipProblem problem);
+
 } // namespace bw

@@ -76,12 +76,15 @@ class ChipSelection {
     int IDeditMaxLength() const { return idEditMaxLength_; }
     bool OscalButtEnabled() const { return oscalEnabled_; } // OSCAL1 follows it
     bool OSCAL1Enabled() const { return oscalEnabled_; }
-    // SaveButt, ReadButt, VerfButt and the menu commands Save1, Read1, Verify1.
-    bool SaveReadVerifyEnabled() const { return saveReadVerifyEnabled_; }
-    bool FlyWindow1Enabled() const { return flyAndFusesEnabled_; }
-    bool FuseButtEnabled() const { return flyAndFusesEnabled_; }
-    bool ReadDebugEnabled() const { return debugEnabled_; }
-    bool WriteDebugEnabled() const { return debugEnabled_; }
+    // SaveButt, ReadButt, VerfButt and the menu commands Save1, Read1, Verify1. These and the
+    // commands below are enabled by selecting a chip; with none selected (at start, after the
+    // chip list was loaded again or the programmer model changed) they are off again, as
+    // every one of them needs a chip.
+    bool SaveReadVerifyEnabled() const { return saveReadVerifyEnabled_ && IsChipSelected(); }
+    bool FlyWindow1Enabled() const { return flyAndFusesEnabled_ && IsChipSelected(); }
+    bool FuseButtEnabled() const { return flyAndFusesEnabled_ && IsChipSelected(); }
+    bool ReadDebugEnabled() const { return debugEnabled_ && IsChipSelected(); }
+    bool WriteDebugEnabled() const { return debugEnabled_ && IsChipSelected(); }
     // The SOCKETIMAGE code whose picture is drawn, -1 for the blank socket (no chip selected).
     int SocketPictureCode() const {
         return IsChipSelected() ? static_cast<int>(chip_.SocketImage) : -1;

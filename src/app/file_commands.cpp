@@ -9,6 +9,29 @@
 
 namespace bw {
 
+namespace {
+
+// Passes every box on except the error boxes, which it keeps: a merge that fails says in one box
+// which file it was and why.
+class HeldErrors : public Prompter {
+  public:
+    explicit HeldErrors(Prompter& inner) : inner_(inner) {}
+    MsgAnswer ask(MsgKind kind, const std::string& text, MsgButtons buttons) override {
+        if (kind != MsgKind::Error || buttons != MsgButtons::Ok)
+            return inner_.ask(kind, text, buttons);
+        if (!held_.empty()) held_ += "\r\r";
+        held_ += text;
+        return MsgAnswer::Ok;
+    }
+    const std::string& Held() const { return held_; }
+
+  private:
+    Prompter& inner_;
+    std::string held_;
+};
+
+} // namespace
+
 bool IsChipSelected(bool chipSelected, Prompter& prompter) {
     if (!chipSelected) ShowMessage(prompter, MsgKind::Information, kSelectProcessorText);
     return chipSelected;
@@ -72,8 +95,8 @@ bool FileCommands::FileSaveQuery(bool withCancel) {
     case MsgAnswer::Cancel:
         return false;
     case MsgAnswer::Yes:
-        SaveButtClick();
-        return true;
+        // The user wants the data kept: unless it is written, the command that asked stops.
+        return SaveButtClick();
     case MsgAnswer::No:
     case MsgAnswer::Ok:
         return true;
@@ -95,12 +118,19 @@ bool FileCommands::DoLoadProcedure(bool merge, const std::string& fileName) {
         path = FullName(fileName, programDir_);
     }
 
+    // A merge the user chose adds to what is loaded; if it fails, that stays as it was.
+    const bool keepOnFailure = merge && fromDialog;
+    const CodeMemory before = keepOnFailure ? memory_ : CodeMemory{};
+    HeldErrors errors(prompter_);
+    Prompter& prompter = keepOnFailure ? static_cast<Prompter&>(errors) : prompter_;
+
     if (memory_.IdText.size() < static_cast<std::size_t>(memory_.IdMaxLength))
         memory_.IdText.insert(0, memory_.IdMaxLength - memory_.IdText.size(), 'F');
 
     bool loaded = false;
-    if (FileExists(path)) {
-        if (const auto content = LoadTheHexFile(path, chip, eepromOverride_, prompter_)) {
+    const bool exists = FileExists(path);
+    if (exists) {
+        if (const auto content = LoadTheHexFile(path, chip, eepromOverride_, prompter)) {
             ApplyHexFile(*content, merge, chip, memory_);
             if (hooks_.updateFuseSelections) hooks_.updateFuseSelections();
             if (fromDialog) {
@@ -114,7 +144,17 @@ bool FileCommands::DoLoadProcedure(bool merge, const std::string& fileName) {
             loaded = true;
         }
     }
-    if (!loaded) ResetMemory(false, true);
+    if (!loaded && keepOnFailure) {
+        memory_ = before;
+        // Declined by the user ("Continue loading?" No): nothing more to say.
+        if (!exists || !errors.Held().empty())
+            ShowMessage(prompter_, MsgKind::Error,
+                        path + " was not merged.\r\r" +
+                            (exists ? errors.Held() : std::string("The file does not exist.")) +
+                            "\r\rThe code memory and the file list are as they were.");
+    } else if (!loaded) {
+        ResetMemory(false, true);
+    }
 
     CodeViewChanged();
     FileListChanged();

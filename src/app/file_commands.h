@@ -71,7 +71,9 @@ class FileCommands {
     void ForgetFileList() { fileList_.clear(); }
 
     // ---- operations ----
-    // The save question before changed data would be lost. False only for Cancel.
+    // The save question before changed data would be lost. False for Cancel, and for Yes when
+    // the save did not write a file (its dialog cancelled, the write failed): the caller stops
+    // and the data stays.
     bool FileSaveQuery(bool withCancel);
     // Loads (merge false) or merges one file; with no name the open dialog asks for one.
     bool DoLoadProcedure(bool merge, const std::string& fileName = {});

@@ -19,6 +19,12 @@ std::string WithTrailingSlash(std::string dir) {
     return dir;
 }
 
+std::string CurrentDirectory() {
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::current_path(error);
+    return error ? std::string() : dir.string();
+}
+
 std::string ExecutableDirectory() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

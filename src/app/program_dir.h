@@ -13,6 +13,10 @@ std::string ExecutableDirectory();
 
 std::string WithTrailingSlash(std::string dir);
 
+// The folder the program was started in (the process's current directory), where names given
+// on its command line are taken; empty when it cannot be told (it was removed).
+std::string CurrentDirectory();
+
 struct ProgramPaths {
     std::string ReadDir;  // chipinfo.cid is read here; with a trailing '/'
     std::string WriteDir; // pro.dat is read and written here, and the rewritten chipinfo.cid and

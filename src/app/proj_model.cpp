@@ -61,12 +61,18 @@ void ProjModel::ApplySettings(const Settings& s) {
 bool ProjModel::LoadChipList() {
     const bool ok =
         chips_.CheckAndLoadChipData(paths_.ReadDir, link_->ProgrammerModel(), prompter_);
-    // Loading the chip list always empties the code memory's ROM words.
+    ChipListReloaded();
+    return ok;
+}
+
+void ProjModel::ChipListReloaded() {
+    // Loading the chip list always empties the code memory's ROM words, and leaves no chip
+    // selected: the views show the new list with nothing chosen and the empty socket, so a name
+    // picked afterwards is looked up in the list that is loaded.
     memory_.ROM.clear();
     Notify(ModelChange::ChipList);
     Notify(ModelChange::Selection);
     Notify(ModelChange::CodeMemory);
-    return ok;
 }
 
 int ProjModel::SelectChipByName(const std::string& name) {
@@ -102,12 +108,29 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     // 6: the chip list; without it the program closes once the start-up has run.
     if (LoadChipList()) {
         // 7-9: command line and the chip of the previous run.
-        const CommandLine command = ParseCommandLine(arguments, FileExists);
-        const int index =
-            ChipToRestore(chips_.ChipSelectItems(),
-                          StoredChip{settings.ChipCount, settings.ChipIndex, settings.ChipName},
-                          command.ChipName);
+        const CommandLine command = ParseCommandLine(arguments, FileExists, CurrentDirectory());
+        const StoredChip stored{settings.ChipCount, settings.ChipIndex, settings.ChipName};
+        const int index = ChipToRestore(chips_.ChipSelectItems(), stored, command.ChipName);
         if (index >= 0) PreSelectChip(index);
+        // A chip the command line names but that could not be selected is said; a quick run
+        // ends here, before the port is opened: it would program another chip, or none.
+        if (const auto problem =
+                CheckNamedChip(chips_.ChipSelectItems(), stored, command.ChipName)) {
+            const std::string name = CommandLineChipName(*command.ChipName);
+            if (command.QuickMode) {
+                quickRunRefusal_ = NamedChipNotice(name, *problem);
+                SetStatus(NamedChipStatus(name, *problem));
+                closeRequested_ = true;
+                // Nothing ran: pro.dat stays as the last run left it.
+                settingsTaken_ = false;
+                startupPending_ = false;
+                Notify(ModelChange::Options);
+                Notify(ModelChange::Close);
+                return false;
+            }
+            SetStatus(NamedChipStatus(name, *problem));
+            ShowMessage(prompter_, MsgKind::Information, NamedChipNotice(name, *problem));
+        }
         // 10-11: recent entries and the files to load.
         files_->SetRecentEntries(CleanRecentEntries(settings.Recent, FileExists));
         files_->SetFileNamesListFromFile(command.HexFile.empty() ? files_->Recent()[0]
@@ -171,7 +194,12 @@ void ProjModel::ChipSelectChange(int index) {
 }
 
 void ProjModel::PreSelectChip(int index) {
-    files_->FileSaveQuery(false);
+    // Data the user wants kept and that was not written keeps the chip it belongs to; the
+    // selector shows that chip again.
+    if (!files_->FileSaveQuery(false)) {
+        Notify(ModelChange::Selection);
+        return;
+    }
     if (!chips_.SelectTheChip(index, startupPending_, prompter_)) return;
     bw::ResetCodeMemory(memory_, chips_.Chip(), false);
     files_->ForgetFileList();
@@ -202,8 +230,8 @@ void ProjModel::ReloadChipList() {
     LoadChipList();
 }
 
-void ProjModel::FileSaveQuery() {
-    files_->FileSaveQuery(false);
+bool ProjModel::FileSaveQuery() {
+    return files_->FileSaveQuery(false);
 }
 
 void ProjModel::ResetCodeMemory() {
@@ -254,8 +282,8 @@ ProgrammingCounts ProjModel::SetProgrammingDataSize() {
     return ProgrammingCounts{size.RomWordsToProgram, size.EepromBytesToProgram};
 }
 
-void ProjModel::SaveFile() {
-    files_->SaveButtClick();
+bool ProjModel::SaveFile() {
+    return SaveButtClick();
 }
 
 bool ProjModel::CalibrationCheck(const std::uint8_t* configBlock) {

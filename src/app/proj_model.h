@@ -203,6 +203,9 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool EepLineModeChecked() const { return files_->EepLineMode(); }
     const CalOptionsMenu& CalOptionsChecks() const { return calOptions_.Menu; }
     bool QuickMode() const { return quickMode_; }
+    // A quick run that the start-up ended before anything was sent, because the chip its
+    // command line names could not be selected: why (a refusal), with "\r" line breaks.
+    const std::optional<std::string>& QuickRunRefusal() const { return quickRunRefusal_; }
     // The "/F" argument of the last start-up: the fly window is to be shown.
     bool FlyAtStart() const { return flyAtStart_; }
     const FileCommands& Files() const { return *files_; }
@@ -222,7 +225,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     CodeMemory& Code() override { return memory_; }
     void DeselectChip() override;
     void ReloadChipList() override;
-    void FileSaveQuery() override;
+    bool FileSaveQuery() override;
     void ResetCodeMemory() override;
     void SetCaption() override;
     void DrawTheSocket() override;
@@ -231,7 +234,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool BeforeProgramming() override;
     bool BeforeWritingChip() override;
     ProgrammingCounts SetProgrammingDataSize() override;
-    void SaveFile() override;
+    bool SaveFile() override;
     bool CalibrationCheck(const std::uint8_t* configBlock) override;
     void UpdateFuses(bool sixteenBit) override;
     void SetOscalFmValues() override;
@@ -246,6 +249,8 @@ class ProjModel : private LinkHost, private LinkSwitches {
     // LinkSwitches: read from each switch's owner whenever the link acts on one.
     LinkOptions CurrentLinkOptions() const override;
 
+    // After every load of the chip list: ROM words emptied, views told of the new list.
+    void ChipListReloaded();
     void ResetFuseSelections();
     void UpdateFuseSelections();
     void SetStatus(const std::string& text);
@@ -277,6 +282,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     bool startupPending_ = true;
     bool closeRequested_ = false;
     bool flyAtStart_ = false;
+    std::optional<std::string> quickRunRefusal_;
     // False while a start-up ended before the settings' port and chip were taken over: closing
     // then leaves pro.dat as it was instead of writing half-applied values over it.
     bool settingsTaken_ = true;

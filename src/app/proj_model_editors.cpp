@@ -28,7 +28,7 @@ bool ProjModel::Edit1Click() {
         if (!files_->FileSaveQuery(true)) return true;
         loaded =
             chips_.FinishChipListEdit(paths_, link_->ProgrammerModel(), chipListEditor_, prompter_);
-        memory_.ROM.clear();
+        ChipListReloaded();
         SetCaption();
     }
     if (!loaded) {

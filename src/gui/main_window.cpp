@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QTime>
 #include <QWheelEvent>
+#include <algorithm>
 #include <iostream>
 
 #include "app/command_outcome.h"
@@ -132,6 +133,12 @@ void MainWindow::BuildRegions() {
     statusRow->setSpacing(2);
     comLabel_ = new ClickLabel(panel1);
     StatusCell(comLabel_, "ComLabel", "Serial port", 46);
+    // Greyed while the port is off, but still read: the palette's subdued text (as a hint in an
+    // empty field) instead of the disabled text, which can all but vanish on the panel.
+    QPalette portOff;
+    portOff.setColor(QPalette::Disabled, QPalette::WindowText,
+                     comLabel_->palette().color(QPalette::Active, QPalette::PlaceholderText));
+    comLabel_->setPalette(portOff);
     // The device behind the port number, its full path in the tooltip.
     portDevice_ = StatusCell(new QLabel(panel1), "PortDevice", "Serial device", 0);
     portDevice_->setVisible(false);
@@ -334,6 +341,14 @@ void MainWindow::ExecuteStartupProcedures() {
     bool open = false;
     run_([&] { open = model_->ExecuteStartupProcedures(arguments_); });
     startupDone_ = true;
+    if (const auto& refusal = model_->QuickRunRefusal()) {
+        // The quick run ended before anything was sent; the program closes (the model asked).
+        exitStatus_ = ExitStatusFor(LinkOutcome::Refused);
+        std::string text = *refusal;
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        std::cerr << "burnwell: quick run ended without programming ("
+                  << LinkOutcomeText(LinkOutcome::Refused) << "): " << text << '\n';
+    }
     if (open && !model_->CloseRequested()) {
         if (model_->QuickMode())
             showMinimized();

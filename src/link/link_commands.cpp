@@ -74,7 +74,9 @@ void LinkEngine::ReadButtClick() {
                                                "Data file has changed.\r\rDo you wish to save it?",
                                                MsgButtons::YesNoCancel);
         if (answer == MsgAnswer::Cancel) return Refuse(LinkOperation::Read);
-        if (answer == MsgAnswer::Yes) host_.SaveFile();
+        // Yes wants the data kept: a save that wrote nothing stops the read, which would
+        // replace it.
+        if (answer == MsgAnswer::Yes && !host_.SaveFile()) return Refuse(LinkOperation::Read);
     }
     host_.ResetCodeMemory();
     host_.SetCaption();

@@ -43,10 +43,12 @@ void LinkEngine::ScheduleTick() {
 }
 
 // A pending wait locks the commands (CommandsLocked), so views hear when one starts and ends.
-void LinkEngine::Wait(int milliseconds, std::function<void()> then) {
+void LinkEngine::Wait(int milliseconds, std::function<void()> then, bool keepBytes) {
     CancelWait();
+    keepBytesDuringWait_ = keepBytes;
     waitId_ = scheduler_.singleShot(milliseconds, [this, then = std::move(then)] {
         waitId_.reset();
+        keepBytesDuringWait_ = false;
         ScreenChanged();
         then();
     });
@@ -54,6 +56,7 @@ void LinkEngine::Wait(int milliseconds, std::function<void()> then) {
 }
 
 void LinkEngine::CancelWait() {
+    keepBytesDuringWait_ = false;
     if (!waitId_) return;
     scheduler_.cancel(*waitId_);
     waitId_.reset();
@@ -159,6 +162,9 @@ void LinkEngine::DisableUserButtons() {
 
 void LinkEngine::SetProgramVersion(int model, bool reload) {
     if (model < 0 || model >= kProgrammerModels) return;
+    // The save question comes while the chip and the data are still there to be saved; data
+    // the user wants kept and that was not written keeps the model as it is.
+    if (reload && !host_.FileSaveQuery()) return;
     model_ = model;
     screen_.ProgrammerModel = model;
     const bool polarity = ModelInfo(model).ResetPolarityMenu;
@@ -171,7 +177,6 @@ void LinkEngine::SetProgramVersion(int model, bool reload) {
     host_.DeselectChip();
     if (!reload) return;
     host_.ReloadChipList();
-    host_.FileSaveQuery();
     host_.ResetCodeMemory();
     host_.SetCaption();
     host_.DrawTheSocket();
@@ -216,7 +221,7 @@ bool LinkEngine::ActivateSerialPort(int portNumber) {
         screen_.ComLabel = "COM " + std::to_string(portNumber);
         screen_.ComLabelHint = true;
     } else {
-        Message(MsgKind::Error, "There appears to be a problem accessing the COM Port");
+        PortProblem(portNumber);
         // A number outside 1..9 fails before anything is closed: the port that is open stays
         // open, and the label keeps naming it.
         if (!port_.isOpen()) {
@@ -230,10 +235,20 @@ bool LinkEngine::ActivateSerialPort(int portNumber) {
     return ok;
 }
 
+void LinkEngine::PortProblem(int portNumber) {
+    // One box: that the port could not be used, which port it is and why.
+    const std::string why = portNumber >= 1 && portNumber <= 9
+                                ? port_.openFailure()
+                                : "Port " + std::to_string(portNumber) +
+                                      " does not exist: the port numbers run from 1 to 9.";
+    Message(MsgKind::Error, "There appears to be a problem accessing the COM Port" +
+                                (why.empty() ? std::string() : "\r\r" + why));
+}
+
 void LinkEngine::PortFailed() {
     // As a port that does not open: the same box and labels. What began on the port (the reset
     // after opening, the waits of turning it on) ends here, and the controls come back.
-    Message(MsgKind::Error, "There appears to be a problem accessing the COM Port");
+    PortProblem(portNumber_);
     screen_.ComLabel = "COM x";
     screen_.ComLabelHint = false;
     screen_.SerialOffCaption = "Turn Serial &On";
@@ -253,6 +268,8 @@ void LinkEngine::SerialOff1Click() {
         screen_.ComLabelEnabled = false;
         screen_.ComLabelHint = false;
         ScreenChanged();
+        // Whatever the status line said of the board no longer holds.
+        SetStatus("Serial port off");
         return;
     }
     if (!ActivateSerialPort(portNumber_)) return;
@@ -276,11 +293,19 @@ void LinkEngine::Port1Click() {
     const std::optional<int> entered = host_.PortDialog(current);
     if (!entered) return;
     if (!ActivateSerialPort(*entered)) return;
-    Wait(500, [this] {
-        SetProgrammerReset(resetLevel_);
-        Timer1On();
-        DisableUserButtons();
-    });
+    // A board whose reset line the opened port already releases starts at once, during the
+    // wait: its announcement is kept and matched when the wait is over, as one that comes after
+    // the line is set.
+    rxBuffer_.clear();
+    Wait(
+        500,
+        [this] {
+            SetProgrammerReset(resetLevel_);
+            Timer1On();
+            DisableUserButtons();
+            if (!rxBuffer_.empty()) Dispatch();
+        },
+        true);
 }
 
 // --- resets ---

@@ -119,8 +119,11 @@ class LinkEngine {
     void Timer1On();
     void Timer1Off();
     void ScheduleTick();
-    void Wait(int milliseconds, std::function<void()> then);
+    // keepBytes: what arrives meanwhile is kept in RxBuffer (not handled) instead of dropped.
+    void Wait(int milliseconds, std::function<void()> then, bool keepBytes = false);
     void CancelWait();
+    // The error box of a port that did not open, with what the port says about why.
+    void PortProblem(int portNumber);
     void SetStatus(const std::string& text);
     void SetProgress(int position);
     void SetProgressMax(int max); // both bars, position 0
@@ -281,6 +284,7 @@ class LinkEngine {
     bool timer1Enabled_ = false;
     Scheduler::TimerId tickId_ = 0;
     std::optional<Scheduler::TimerId> waitId_;
+    bool keepBytesDuringWait_ = false;
     bool settling_ = false;
     std::optional<Scheduler::TimerId> quietId_;
     std::optional<Scheduler::TimerId> settleLimitId_;

@@ -28,6 +28,9 @@ class LinkPort {
     virtual void setDtr(bool on) = 0;
     virtual void setRts(bool on) = 0;
     virtual void purgeReceive() = 0;
+    // Why the last open failed, naming the port and where it leads ("\r" line breaks); empty
+    // when the port has nothing to add.
+    virtual std::string openFailure() const { return {}; }
 };
 
 // Single-shot timers on the thread that runs the engine; never a blocking wait.
@@ -146,11 +149,12 @@ class LinkHost {
     virtual const ChipRecord* SelectedChip() = 0;
     virtual CodeMemory& Code() = 0;
 
-    // Model change with reload: chip selector cleared, chip list reloaded for the new model,
-    // changed data offered for saving, code memory cleared, caption and socket redrawn.
+    // Model change with reload: changed data offered for saving first (false: the user wanted
+    // it kept and it was not written, so the change stops), then chip selector cleared, chip
+    // list reloaded for the new model, code memory cleared, caption and socket redrawn.
+    virtual bool FileSaveQuery() { return true; }
     virtual void DeselectChip() {}
     virtual void ReloadChipList() {}
-    virtual void FileSaveQuery() {}
     virtual void ResetCodeMemory();
     virtual void SetCaption() {}
     virtual void DrawTheSocket() {}
@@ -172,8 +176,9 @@ class LinkHost {
     virtual ProgrammingCounts SetProgrammingDataSize();
     // Program command: the fuse editor opened as the Fuses button does.
     virtual void OpenFuseEditor() {}
-    // Read command with changed data: save as the Save button does.
-    virtual void SaveFile() {}
+    // Read command with changed data: save as the Save button does; true when a file was
+    // written (else the Read stops, and the data stays).
+    virtual bool SaveFile() { return false; }
     // Calibration check of a programming run against the chip's configuration (26 bytes);
     // true goes on, false stops the run.
     virtual bool CalibrationCheck(const std::uint8_t* /*configBlock*/) { return true; }

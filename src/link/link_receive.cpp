@@ -72,13 +72,17 @@ void LinkEngine::Serial1RxData(const std::uint8_t* data, std::size_t size) {
 }
 
 void LinkEngine::HandleEvent(const std::uint8_t* data, std::size_t size) {
-    // While the board is held in reset or a wait runs, whatever arrives is line noise; once the
-    // program is closing, nothing that arrives may start anything (a board announcing itself
-    // again would otherwise start another quick run). While the line settles after an exchange
-    // that ended early, what arrives is the rest of that exchange.
+    // While the board is held in reset or a wait runs, whatever arrives is line noise (unless
+    // the wait keeps it for afterwards); once the program is closing, nothing that arrives may
+    // start anything (a board announcing itself again would otherwise start another quick run).
+    // While the line settles after an exchange that ended early, what arrives is the rest of
+    // that exchange.
     if (closing_) return;
     if (settling_) return RestartQuietTimer();
-    if (waitId_) return;
+    if (waitId_) {
+        if (keepBytesDuringWait_) rxBuffer_.insert(rxBuffer_.end(), data, data + size);
+        return;
+    }
     watchdogCount_ = 0;
     rxBuffer_.insert(rxBuffer_.end(), data, data + size);
     if (rxBuffer_.empty()) return;

@@ -31,6 +31,12 @@ void LinkEngine::OnAnnouncement() {
                                           ", connected board = " + ModelInfo(type).Name + "." +
                                           "\r" + "\r" + "Will attempt to match the board");
         ModelClick(type);
+        // The user kept the data that the model change would have cleared: the board stays
+        // unmatched, and the reset ends so.
+        if (model_ != type) {
+            SetStatus("Ready");
+            Finish(LinkOutcome::Mismatch);
+        }
         return;
     }
     SetStatus(std::string(ModelInfo(type).Name) + " board connected");

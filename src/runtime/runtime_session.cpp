@@ -13,7 +13,7 @@ namespace bw {
 RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
     : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), boxTap_(*this, frontEnd.prompter),
       scheduler_(timers_, gate_),
-      serial_(&frontEnd.prompter), port_(serial_) {
+      serial_(&frontEnd.prompter), port_(serial_, &boxTap_) {
     serial_.SetTransportFactory([this](int port) { return MakeTransport(port); });
     model_ =
         std::make_unique<ProjModel>(std::move(paths), boxTap_, frontEnd_.fileDialogs,
@@ -31,6 +31,7 @@ RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
     // event: its failure never cuts into a handler.
     serial_.SetOpeningEndRunner([this](std::function<void()> end) { gate_.Enter(std::move(end)); });
     port_.setFailureHandler([this] { model_->PortFailed(); });
+    port_.setPortNamer([this](int number) { return NameOfPort(number); });
     desk_ = std::make_unique<ProductionDesk>(*this, frontEnd_.prompter, timers_);
     gate_.SetAfterEach([this] { TraceLinkState(); });
 }
@@ -64,6 +65,17 @@ std::string RuntimeSession::PortName() const {
     const std::string name = FormatPortAddress(address);
     // A number beyond the devices present leads nowhere; the number is all there is to name.
     return name.empty() ? "COM" + std::to_string(number) : name;
+}
+
+std::string RuntimeSession::NameOfPort(int number) const {
+    // The address the port was opened at; a --port address stands for itself.
+    const PortAddress address = openedAddress_ ? *openedAddress_ : AddressOf(number);
+    const std::string name = FormatPortAddress(address);
+    if (fixedAddress_) return name;
+    const std::string port = "COM " + std::to_string(number);
+    if (!name.empty()) return port + " is " + name;
+    return port + " (no serial device: ports.conf does not name it, and " +
+           std::to_string(ListSerialDevices().size()) + " are present)";
 }
 
 std::vector<std::string> RuntimeSession::PortsConfWarnings() const {

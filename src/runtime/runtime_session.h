@@ -152,6 +152,9 @@ class RuntimeSession {
     void RecordCommand(LinkOperation op, LinkOutcome outcome);
 
     PortAddress AddressOf(int port) const;
+    // What a port number leads to, for the reason it did not open: "COM 3 is /dev/ttyUSB2";
+    // the address alone where the command line named one.
+    std::string NameOfPort(int number) const;
     std::unique_ptr<SerialTransport> MakeTransport(int port);
     std::unique_ptr<SerialTransport> MakeStandIn();
     std::string StandInFile() const;

@@ -3,25 +3,58 @@
 #include <string>
 #include <vector>
 
+#include "common/prompter.h"
+
 namespace bw {
 
-SerialLinkPort::SerialLinkPort(TSerial& serial) : serial_(serial) {
+SerialLinkPort::SerialLinkPort(TSerial& serial, Prompter* prompter)
+    : serial_(serial), prompter_(prompter) {
     // Every board of the family runs its line at 19200 baud, 8 data bits, no parity, 1 stop bit.
     serial_.SetBaudrate(19200);
     serial_.SetDataBits(d8bit);
     serial_.SetCheckParity(false);
     serial_.SetWaitOnTxFull(true);
     serial_.OnRxData = [this](TSerial&) { rxData(); };
-    serial_.OnOpenFailed = [this](TSerial&) {
+    // Errors come as events: an opening that fails is told once, by the link, with the port's
+    // name and this reason.
+    serial_.SetNotifyErrors(neEvent);
+    serial_.OnError = [this](TSerial&) { portError(); };
+    serial_.OnOpenFailed = [this](TSerial& s) {
+        openError_ = s.ErrorCode();
         if (failed_) failed_();
     };
+}
+
+void SerialLinkPort::portError() {
+    const int code = serial_.ErrorCode();
+    // An opening that fails, now or over the network a moment later, leaves the port inactive.
+    if (opening_ || !serial_.Active()) {
+        if (opening_ && openError_ == 0) openError_ = code;
+        return;
+    }
+    if (prompter_) ShowMessage(*prompter_, MsgKind::Error, TSerial::ErrorText(code));
 }
 
 bool SerialLinkPort::open(int portNumber) {
     if (serial_.Active()) serial_.SetActive(false);
     serial_.SetPort(portNumber);
+    openError_ = 0;
+    opening_ = true;
     serial_.SetActive(true);
+    opening_ = false;
+    if (serial_.Active() && openError_ != 0) {
+        // A step of opening that failed while the port still opened is reported as before.
+        if (prompter_) ShowMessage(*prompter_, MsgKind::Error, TSerial::ErrorText(openError_));
+        openError_ = 0;
+    }
     return serial_.Active();
+}
+
+std::string SerialLinkPort::openFailure() const {
+    if (openError_ == 0) return {};
+    const std::string reason = TSerial::ErrorText(openError_);
+    const std::string name = namer_ ? namer_(serial_.Port()) : std::string();
+    return name.empty() ? reason : name + ": " + reason;
 }
 
 void SerialLinkPort::close() {

@@ -62,6 +62,36 @@ TEST(ChipRestore, FinderResultIsRangeChecked) {
     EXPECT_EQ(ChipToRestore(kList, {n, 0, "12C508"}, std::string("pic16f84a"), seen), 2);
 }
 
+// Why a chip the command line names is not the one selected: it is not listed, or the list
+// cannot be shown to be the one of the last run.
+TEST(ChipRestore, NamedChipThatIsNotSelectedHasItsReason) {
+    const int n = static_cast<int>(kList.size());
+    const struct {
+        StoredChip stored;
+        std::optional<std::string> cmd;
+        std::optional<NamedChipProblem> expected;
+    } cases[] = {
+        {{n, 0, "12C508"}, std::nullopt, std::nullopt},
+        {{n, 0, "12C508"}, "pic16f628", std::nullopt},
+        {{n, -1, ""}, "16F84A", std::nullopt},
+        {{n, 0, "12C508"}, "16F84", NamedChipProblem::NotListed},
+        {{-1, -1, ""}, "16F84", NamedChipProblem::NotListed},
+        {{-1, -1, ""}, "16F84A", NamedChipProblem::NoEarlierRun},
+        {{n + 1, 0, "12C508"}, "16F84A", NamedChipProblem::ListChanged},
+        {{n - 1, 2, "16F84A"}, "16F84A", NamedChipProblem::ListChanged},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckNamedChip(kList, c.stored, c.cmd), c.expected)
+            << c.stored.count << "/" << c.stored.index << " cmd " << c.cmd.value_or("-");
+    EXPECT_EQ(NamedChipNotice("16F84", NamedChipProblem::NotListed).rfind(
+                  "The chip 16F84 named on the command line was not selected: it is not in the "
+                  "chip list.\r\r",
+                  0),
+              0u);
+    EXPECT_EQ(NamedChipStatus("16F84A", NamedChipProblem::ListChanged),
+              "16F84A not selected: chip list changed");
+}
+
 // The start-up's view of a full command line: file.hex 16F84A /F /Q 2 with a matching pro.dat.
 TEST(ChipRestore, FullCommandLineWithMatchingSettings) {
     Settings stored;

@@ -53,6 +53,29 @@ TEST(CommandLine, EachArgumentInItsPlace) {
     }
 }
 
+// A relative name is taken in the folder the program was started in, once: what the check found
+// is the absolute name every later use gets.
+TEST(CommandLine, RelativeFileTakenInTheStartFolder) {
+    const FileExistsFn exists = Files({"/work/fw/blink.hex", "/work/other/a.hex", "blink.hex"});
+    const struct {
+        const char* arg;
+        const char* folder;
+        const char* hex;
+    } cases[] = {
+        {"blink.hex", "/work/fw", "/work/fw/blink.hex"},
+        {"./blink.hex", "/work/fw/", "/work/fw/blink.hex"},
+        {"../other/a.hex", "/work/fw", "/work/other/a.hex"},
+        {"/work/other/a.hex", "/work/fw", "/work/other/a.hex"},
+        {"blink.hex", "/work/other", ""}, // not in the start folder, wherever else it may be
+        {"blink.hex", "", "blink.hex"},   // no folder known: the name as given
+    };
+    for (const auto& c : cases) {
+        const CommandLine cl = ParseCommandLine({c.arg, "16F84A", "x", "/Q"}, exists, c.folder);
+        EXPECT_EQ(cl.HexFile, c.hex) << c.arg << " in " << c.folder;
+        EXPECT_EQ(cl.QuickMode, *c.hex != '\0') << c.arg << " in " << c.folder;
+    }
+}
+
 TEST(CommandLine, RealFilesOnDisk) {
     test::TempDir tmp;
     const std::string hex = tmp.file("a.hex");

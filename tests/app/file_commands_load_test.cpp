@@ -89,18 +89,40 @@ TEST_F(LoadFlows, LoadingEntryOneAgainLeavesTheEntries) {
     EXPECT_EQ(files.Recent(), entries);
 }
 
-TEST_F(LoadFlows, FailedMergeEmptiesMemoryAndFileList) {
+// A merge that fails takes nothing away: one box names the file and why, and the code memory,
+// the file list and the recent entries stay as the loads before left them.
+TEST_F(LoadFlows, FailedMergeKeepsWhatWasLoaded) {
     const std::string bad = dir.file("bad.hex");
     ASSERT_TRUE(WriteFileAtomic(bad, ":10000000FFFF\r\n:00000001FF\r\n"));
-    dialogs.openAnswers = {a, bad};
-    files.LoadButtClick();
-    files.Merge1Click();
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].kind, MsgKind::Error);
-    EXPECT_EQ(prompter.asked[0].text.rfind("Error in HEX file - line 0", 0), 0u);
-    EXPECT_TRUE(memory.empty());
-    EXPECT_TRUE(files.FileList().empty());
-    EXPECT_EQ(files.Recent()[0], a); // the failed file never joined the entry
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {bad, "Error in HEX file - line 0"},
+        {dir.file("gone.hex"), "The file does not exist."},
+    };
+    for (const auto& c : cases) {
+        prompter.asked.clear();
+        dialogs.openAnswers = {a, b, c.file};
+        files.LoadButtClick();
+        files.Merge1Click();
+        memory.Changed = true; // an edit made since
+        const CodeMemory before = memory;
+        const int captions = captionUpdates;
+        files.Merge1Click();
+        ASSERT_EQ(prompter.asked.size(), 1u) << c.file;
+        EXPECT_EQ(prompter.asked[0].kind, MsgKind::Error);
+        const std::string& text = prompter.asked[0].text;
+        EXPECT_EQ(text.rfind(c.file + " was not merged.\r\r" + c.reason, 0), 0u) << text;
+        EXPECT_EQ(memory.ROM, before.ROM);
+        EXPECT_EQ(memory.IdText, before.IdText);
+        EXPECT_EQ(memory.Fuse, before.Fuse);
+        EXPECT_TRUE(memory.Changed);
+        EXPECT_EQ(files.FileList(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(files.Recent()[0], a + "+" + b); // the failed file never joined the entry
+        EXPECT_EQ(captionUpdates, captions + 1); // the same caption drawn again
+        memory.Changed = false;
+    }
 }
 
 TEST_F(LoadFlows, RecentEntryThreeBecomesEntryOneAndLoads) {

@@ -69,9 +69,9 @@ TEST_F(FileCommandsTest, FileSaveQueryAnswers) {
     EXPECT_EQ(prompter.asked[1].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(dialogs.saved.empty());
 
-    // Yes saves; the answer is yes even when the save dialog is cancelled.
+    // Yes saves; a save dialog that is cancelled stops the caller (the data is not written).
     prompter.answers.push_back(MsgAnswer::Yes);
-    EXPECT_TRUE(files.FileSaveQuery(false));
+    EXPECT_FALSE(files.FileSaveQuery(false));
     EXPECT_EQ(dialogs.saved.size(), 1u);
     EXPECT_TRUE(memory.Changed);
 

@@ -377,17 +377,17 @@ TEST(CliConventions, MessagesArePrintableAndNameTheRealPort) {
         << r.err;
     EXPECT_EQ(r.err.find("COM"), std::string::npos) << r.err;
 
-    // A network port opens in the background and fails a moment later: the same two messages,
-    // the port's own reason first.
+    // A network port opens in the background and fails a moment later: the same one message,
+    // the port's own reason after the problem.
     const test::UnusedTcpPort unused;
     const std::string refused = "rfc2217://127.0.0.1:" + std::to_string(unused.port());
     r = cli.Run({"--chip", "16F84A", "--port", refused, "blank"});
     EXPECT_EQ(r.status, 1) << r.Both();
-    const auto reason = r.err.find("Connection refused");
+    const auto reason = r.err.find(refused + ": Connection refused");
     const auto problem = r.err.find("problem accessing the port " + refused);
     EXPECT_NE(reason, std::string::npos) << r.err;
     EXPECT_NE(problem, std::string::npos) << r.err;
-    EXPECT_LT(reason, problem) << r.err;
+    EXPECT_LT(problem, reason) << r.err;
     // A name that does not resolve says so, not that some route is missing.
     r = cli.Run({"--chip", "16F84A", "--port", "rfc2217://nonexistent.invalid:2217", "blank"});
     EXPECT_EQ(r.status, 1) << r.Both();

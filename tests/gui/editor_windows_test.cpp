@@ -17,6 +17,7 @@
 
 #include "common/text_file.h"
 #include "editors_rig.h"
+#include "gui_test_support.h"
 #include "gui/chip_list_editor_window.h"
 #include "gui/code_editor_window.h"
 #include "gui/fuse_editor_window.h"
@@ -24,7 +25,9 @@
 #include "gui/value_window.h"
 
 using bw::MsgAnswer;
+using bw::test::DoubleClickRow;
 using bw::test::EditorsRig;
+using bw::test::RowOf;
 using bw::test::WhenShown;
 
 namespace {
@@ -33,19 +36,6 @@ QPushButton* Button(QWidget* window, const char* name) {
     auto* button = window->findChild<QPushButton*>(name);
     if (!button) qWarning("no button %s", name);
     return button;
-}
-
-int RowOf(QTableView* grid, const QString& text) {
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (grid->model()->index(r, 0).data().toString() == text) return r;
-    return -1;
-}
-
-void DoubleClickRow(QTableView* grid, int row) {
-    grid->scrollTo(grid->model()->index(row, 0));
-    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
 // The grid's open in-place editor (closed ones linger hidden until deleted).

@@ -26,9 +26,10 @@ class ScriptedFileDialogs : public FileDialogs {
     }
     std::optional<std::string> save(const std::string&) override {
         ++saved;
-        return std::nullopt;
+        return saveAnswer;
     }
     std::optional<std::string> openAnswer;
+    std::optional<std::string> saveAnswer; // nullopt: the user cancels the save dialog
     int opened = 0;
     int saved = 0;
 };
@@ -62,10 +63,11 @@ class NoLinkDialogs : public LinkDialogs {
     std::optional<EraseChoice> EraseDialog() override { return EraseChoice::EraseCheck; }
     std::optional<int> PortDialog(const std::string&) override {
         ++portDialogs;
-        return std::nullopt;
+        return portAnswer;
     }
     bool DebugDialog(std::string&) override { return false; }
     int portDialogs = 0;
+    std::optional<int> portAnswer; // the number the user enters; nullopt: Cancel
 };
 
 inline void WriteText(const std::string& path, const std::string& text) {
@@ -84,6 +86,49 @@ inline std::string SettingsText(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += line + "\r\n";
     return text;
+}
+
+// The 17 lines of pro.dat with the chip at `index` of a list of `count` selected.
+inline std::vector<std::string> SettingsWith(int port, int model, int count, int index,
+                                             const std::string& chip) {
+    return {std::to_string(port),
+            std::to_string(count),
+            std::to_string(index),
+            chip,
+            "F",
+            std::to_string(model),
+            "T",
+            "F",
+            "1",
+            "F",
+            "F",
+            "F",
+            "none",
+            "?",
+            "?",
+            "?",
+            "?"};
+}
+
+// The chip list the program will show for a model, as the test's own reading of the file.
+inline std::vector<std::string> ChipListFor(const std::string& dir, int model) {
+    ChipSelection chips;
+    ScriptedPrompter quiet;
+    chips.CheckAndLoadChipData(dir, model, quiet);
+    return chips.ChipSelectItems();
+}
+
+inline int IndexOf(const std::vector<std::string>& items, const std::string& name) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+// pro.dat of a run that closed with `chip` selected on port 1 (the stand-in), model Birch-A.
+inline std::string SettingsWithChip(const std::string& dir, const std::string& chip) {
+    const std::vector<std::string> chips = ChipListFor(dir, 1);
+    return SettingsText(
+        SettingsWith(1, 1, static_cast<int>(chips.size()), IndexOf(chips, chip), chip));
 }
 
 class GuiRig {

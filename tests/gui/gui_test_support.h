@@ -1,12 +1,14 @@
 #pragma once
 // Helpers for the window tests: the scripted prompter, a program directory leading to the
-// stand-in, a click on a dialog's button, and a way to act inside a modal dialog's own event loop.
+// stand-in, a double click on a grid row, a click on a dialog's button, and a way to act inside
+// a modal dialog's own event loop.
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPalette>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +27,21 @@ inline void WriteProgramDir(const QString& dir, const char* ports) {
     QFile::copy(BW_SOURCE_DIR "/resources/chipinfo.cid", dir + "chipinfo.cid");
     QFile conf(dir + "ports.conf");
     if (conf.open(QIODevice::WriteOnly)) conf.write(ports);
+}
+
+// The grid row whose first cell shows text, or -1.
+inline int RowOf(QTableView* grid, const QString& text) {
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == text) return r;
+    return -1;
+}
+
+// A user's double click on a grid row (clicked first, as a hand does).
+inline void DoubleClickRow(QTableView* grid, int row) {
+    grid->scrollTo(grid->model()->index(row, 0));
+    const QPoint at = grid->visualRect(grid->model()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Clicks the dialog's button of that object name.

@@ -32,42 +32,6 @@ const std::string kDemoHex = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_
 // One ROM word and no configuration word: the fuses stay at their erased values.
 const char* const kRomOnlyHex = ":020000000028D6\r\n:00000001FF\r\n";
 
-// The 17 lines of pro.dat with the chip at `index` of a list of `count` selected.
-std::vector<std::string> SettingsWith(int port, int model, int count, int index,
-                                      const std::string& chip) {
-    return {std::to_string(port),
-            std::to_string(count),
-            std::to_string(index),
-            chip,
-            "F",
-            std::to_string(model),
-            "T",
-            "F",
-            "1",
-            "F",
-            "F",
-            "F",
-            "none",
-            "?",
-            "?",
-            "?",
-            "?"};
-}
-
-// The chip list the program will show for a model, as the test's own reading of the file.
-std::vector<std::string> ChipListFor(const std::string& dir, int model) {
-    ChipSelection chips;
-    ScriptedPrompter quiet;
-    chips.CheckAndLoadChipData(dir, model, quiet);
-    return chips.ChipSelectItems();
-}
-
-int IndexOf(const std::vector<std::string>& items, const std::string& name) {
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -240,7 +204,9 @@ void MainWindowTest::gatingWithoutChipOrPort() {
     // Port 0 does not open: the start-up says so and leaves the port off.
     WriteText(rig.dir + "pro.dat", SettingsText(SettingsWith(0, 1, -1, -1, "")));
     rig.Start();
-    QVERIFY(rig.prompter.saw("There appears to be a problem accessing the COM Port"));
+    QVERIFY2(rig.prompter.saw("There appears to be a problem accessing the COM Port\r\rPort 0 does "
+                              "not exist: the port numbers run from 1 to 9."),
+             rig.prompter.transcript().c_str());
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
     QVERIFY(rig.Find<QLabel>("ComLabel")->toolTip().isEmpty());
     rig.Window().activateWindow();
@@ -575,18 +541,20 @@ void MainWindowTest::unreachableNetworkPortAtStartup() {
     const UnusedTcpPort unused;
     WriteText(rig.dir + "ports.conf",
               "1 = rfc2217://127.0.0.1:" + std::to_string(unused.port()) + "\n");
+    // The last run's settings, so the quick run's chip is selected and the run gets to the port.
+    WriteText(rig.dir + "pro.dat", SettingsWithChip(rig.dir, "16F84A"));
     if (quick)
         rig.Start({kDemoHex, "pic16f84a", "x", "/Q"});
     else
         rig.Start();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return rig.prompter.saw("There appears to be a problem accessing the COM Port"); },
-        10000));
+    // One box, naming the port, where it leads and why.
+    const std::string expected =
+        "There appears to be a problem accessing the COM Port\r\rCOM 1 is rfc2217://127.0.0.1:" +
+        std::to_string(unused.port()) + ": Connection refused";
+    QVERIFY(QTest::qWaitFor([&] { return rig.prompter.saw(expected); }, 10000));
     QVERIFY(rig.WaitIdle());
-    const std::vector<std::string> shown = rig.prompter.texts();
-    const std::vector<std::string> expected{"Connection refused",
-                                            "There appears to be a problem accessing the COM Port"};
-    QVERIFY2(shown == expected, rig.prompter.transcript().c_str());
+    QVERIFY2(rig.prompter.texts() == std::vector<std::string>{expected},
+             rig.prompter.transcript().c_str());
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
     QCOMPARE(rig.Window().Action("SerialOff1")->text(), QString("Turn Serial &On"));
     QVERIFY(rig.Find<QPushButton>("ProgButt")->isEnabled());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/link_harness.h"
 
 namespace bw::test {
@@ -147,6 +149,7 @@ TEST_F(LinkControl, AnnouncementWithUnknownTypeGoesIdleSilently) {
 TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
     rig.engine.ResetProgrammer();
     rig.clock.advance(1000);
+    rig.host.calls.clear();
     rig.deliverNow(B({'B', 3}));
     ASSERT_EQ(rig.prompter.asked.size(), 1u);
     EXPECT_EQ(rig.prompter.asked[0].kind, MsgKind::Information);
@@ -156,8 +159,13 @@ TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
     EXPECT_EQ(rig.engine.Screen().ProgrammerModel, 3);
     EXPECT_FALSE(rig.engine.Screen().ResetPolarityEnabled);
     EXPECT_FALSE(rig.engine.ResetLevel());
-    for (const char* call : {"DeselectChip", "ReloadChipList", "FileSaveQuery", "ResetCodeMemory"})
-        EXPECT_TRUE(rig.host.called(call)) << call;
+    // The save question comes while the chip and its data are still there to be saved.
+    const std::vector<std::string> order{"FileSaveQuery", "DeselectChip", "ReloadChipList",
+                                         "ResetCodeMemory"};
+    std::vector<std::string> calls;
+    for (const std::string& call : rig.host.calls)
+        if (std::find(order.begin(), order.end(), call) != order.end()) calls.push_back(call);
+    EXPECT_EQ(calls, order);
     // The new reset: DTR set for 1000 ms (level 0), then cleared.
     EXPECT_TRUE(rig.port.dtr.back().level);
     rig.clock.advance(1000);
@@ -166,6 +174,29 @@ TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
     EXPECT_EQ(rig.engine.Screen().StatusLabel, "Cedar board connected");
     ASSERT_EQ(rig.view.finished.size(), 1u);
     EXPECT_EQ(rig.view.finished[0].outcome, LinkOutcome::Success);
+}
+
+// Changed data the user wants saved, and the save wrote nothing: the model change stops before
+// anything changed, whether the user clicked the model or the board's announcement asked.
+TEST_F(LinkControl, ModelChangeStopsWhenTheDataToKeepWasNotSaved) {
+    rig.host.dataKept = false;
+    rig.host.calls.clear();
+    const std::size_t lineChanges = rig.port.dtr.size();
+    rig.engine.ModelClick(3);
+    EXPECT_EQ(rig.engine.ProgrammerModel(), 1);
+    EXPECT_EQ(rig.engine.Screen().ProgrammerModel, 1);
+    EXPECT_EQ(rig.host.calls, std::vector<std::string>{"FileSaveQuery"});
+    EXPECT_EQ(rig.port.dtr.size(), lineChanges); // no board reset
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+
+    rig.engine.ResetProgrammer();
+    rig.clock.advance(1000);
+    rig.deliverNow(B({'B', 3}));
+    EXPECT_EQ(rig.engine.ProgrammerModel(), 1);
+    EXPECT_FALSE(rig.host.called("DeselectChip"));
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+    EXPECT_EQ(rig.outcome(LinkOperation::Reset), LinkOutcome::Mismatch);
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
 }
 
 TEST_F(LinkControl, QuickModePressesProgramOneSecondAfterTheMatch) {
@@ -340,6 +371,25 @@ TEST_F(LinkControl, TurningThePortOnMatchesTheAnnouncement) {
     EXPECT_FALSE(rig.engine.CommandsLocked());
 }
 
+// The newly opened port already lets the board run: it announces itself during the wait after
+// the port change. The announcement is matched once the wait is over, with no second reset.
+TEST_F(LinkControl, PortDialogHearsTheAnnouncementThatCameDuringTheWait) {
+    rig.connect();
+    rig.host.portEntered = 4;
+    rig.engine.Port1Click();
+    rig.clock.advance(100);
+    rig.deliverNow(B({'B'}));
+    rig.deliverNow(B({1}));
+    EXPECT_TRUE(rig.engine.CommandsLocked());
+    rig.clock.advance(400);
+    ASSERT_EQ(rig.port.dtr.size(), 1u); // the line set to run, no pulse
+    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_FALSE(rig.engine.CommandsLocked());
+    EXPECT_FALSE(rig.engine.Timer1Enabled());
+    rig.clock.advance(3000);
+    EXPECT_TRUE(rig.prompter.asked.empty()) << rig.prompter.last();
+}
+
 TEST_F(LinkControl, PortDialogOpensTheNewPortWithoutAPulse) {
     rig.connect();
     rig.host.portEntered = 4;
@@ -375,7 +425,8 @@ TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
     ASSERT_TRUE(rig.port.isOpen());
     rig.host.portEntered = 0;
     rig.engine.Port1Click();
-    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port\r\rPort 0 "
+                                   "does not exist: the port numbers run from 1 to 9.");
     EXPECT_TRUE(rig.port.isOpen());
     EXPECT_EQ(rig.engine.Screen().ComLabel, "COM 1");
     EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
@@ -444,7 +495,8 @@ TEST_F(LinkControl, APortThatFailsAfterOpeningEndsWhatBeganOnIt) {
 TEST_F(LinkControl, PortOutsideOneToNineFails) {
     rig.port.close();
     rig.engine.ActivateSerialPort(0);
-    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
+    EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port\r\rPort 0 "
+                                   "does not exist: the port numbers run from 1 to 9.");
     EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
     EXPECT_FALSE(rig.engine.Screen().ComLabelHint);
 }

@@ -152,13 +152,36 @@ TEST_F(ReadCutShort, ByCancelLeavesNoPartOfTheChip) {
     EXPECT_TRUE(rig.host.code.ROM.empty());
 }
 
-TEST_F(Operations, ReadWithChangedDataAsksToSave) {
-    rig.host.code.Changed = true;
-    rig.prompter.answers = {MsgAnswer::Cancel};
-    rig.engine.ReadButtClick();
-    EXPECT_EQ(rig.prompter.last(), "Data file has changed.\r\rDo you wish to save it?");
-    EXPECT_TRUE(rig.port.sent.empty());
-    EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::Refused);
+// Cancel, and Yes with a save that wrote nothing, keep the data: the read, which would replace
+// it, does not start.
+TEST(ReadWithChangedData, StopsUnlessTheDataIsLetGoOrSaved) {
+    const struct {
+        MsgAnswer answer;
+        bool saved;
+        bool reads;
+    } cases[] = {
+        {MsgAnswer::Cancel, true, false},
+        {MsgAnswer::Yes, false, false},
+        {MsgAnswer::Yes, true, true},
+        {MsgAnswer::No, false, true},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        rig.connect();
+        rig.host.code.ROM.assign(16, 0x1234);
+        rig.host.code.Changed = true;
+        rig.host.dataKept = c.saved;
+        rig.prompter.answers = {c.answer};
+        rig.engine.ReadButtClick();
+        const std::string what = std::to_string(static_cast<int>(c.answer)) + "/" +
+                                 std::to_string(c.saved);
+        EXPECT_EQ(rig.prompter.last(), "Data file has changed.\r\rDo you wish to save it?");
+        EXPECT_EQ(rig.host.called("SaveFile"), c.answer == MsgAnswer::Yes) << what;
+        EXPECT_EQ(!rig.port.sent.empty(), c.reads) << what;
+        if (c.reads) continue;
+        EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::Refused) << what;
+        EXPECT_EQ(rig.host.code.ROM, std::vector<std::uint16_t>(16, 0x1234)) << what;
+    }
 }
 
 TEST_F(Operations, BlankCheckReport) {

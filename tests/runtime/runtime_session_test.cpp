@@ -293,9 +293,11 @@ TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
     ASSERT_EQ(view.finished.size(), 1u);
     EXPECT_EQ(view.finished[0].op, LinkOperation::Reset);
     EXPECT_EQ(view.finished[0].outcome, LinkOutcome::PortFailed);
+    // One box: the port as given and the reason.
     EXPECT_EQ(prompter.texts(),
-              (std::vector<std::string>{"Connection refused",
-                                        "There appears to be a problem accessing the COM Port"}));
+              (std::vector<std::string>{"There appears to be a problem accessing the COM "
+                                        "Port\r\rrfc2217://127.0.0.1:" +
+                                        std::to_string(unused.port()) + ": Connection refused"}));
     const LinkScreen& screen = session.Model().Link().Screen();
     EXPECT_EQ(screen.ComLabel, "COM x");
     EXPECT_EQ(screen.SerialOffCaption, "Turn Serial &On");

@@ -86,7 +86,10 @@ class TestHost : public LinkHost {
     CodeMemory& Code() override { return code; }
     void DeselectChip() override { calls.push_back("DeselectChip"); }
     void ReloadChipList() override { calls.push_back("ReloadChipList"); }
-    void FileSaveQuery() override { calls.push_back("FileSaveQuery"); }
+    bool FileSaveQuery() override {
+        calls.push_back("FileSaveQuery");
+        return dataKept;
+    }
     void ResetCodeMemory() override {
         calls.push_back("ResetCodeMemory");
         LinkHost::ResetCodeMemory();
@@ -97,7 +100,10 @@ class TestHost : public LinkHost {
     }
     bool CheckOscalValue() override { return oscalOk; }
     void OpenFuseEditor() override { calls.push_back("OpenFuseEditor"); }
-    void SaveFile() override { calls.push_back("SaveFile"); }
+    bool SaveFile() override {
+        calls.push_back("SaveFile");
+        return dataKept;
+    }
     bool CalibrationCheck(const std::uint8_t*) override {
         calls.push_back("CalibrationCheck");
         return calibrationGoesOn;
@@ -131,6 +137,9 @@ class TestHost : public LinkHost {
     bool reloadSucceeds = true;
     bool oscalOk = true;
     bool calibrationGoesOn = true;
+    // The save question or the save ends with the data written (or not to be kept); false: the
+    // user wanted it kept and nothing was written.
+    bool dataKept = true;
     std::optional<EraseChoice> eraseChoice = EraseChoice::EraseCheck;
     std::optional<int> portEntered;
     std::string portDialogShown;
