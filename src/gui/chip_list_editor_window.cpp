@@ -46,7 +46,7 @@ ChipListEditorWindow::ChipListEditorWindow(ChipListEditor& editor, Prompter& pro
     help->setObjectName("HelpButt");
     help->setAutoDefault(false);
     for (QPushButton* b : {close, help})
-        b->setFixedSize(75, 25);
+        b->setMinimumSize(75, 25);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

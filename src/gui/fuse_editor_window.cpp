@@ -35,11 +35,11 @@ QLabel* CornerChip(QWidget* parent) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setPen(Qt::darkGray);
+    p.setPen(parent->palette().color(QPalette::Mid));
     for (int i = 0; i < 3; ++i) {
         p.drawLine(1, 4 + 4 * i, 14, 4 + 4 * i);
     }
-    p.setBrush(QColor(40, 40, 40));
+    p.setBrush(parent->palette().color(QPalette::WindowText));
     p.setPen(Qt::NoPen);
     p.drawRect(4, 2, 8, 12);
     p.end();
