@@ -18,6 +18,27 @@ bool ProjModel::SaveButtClick() {
     return saved;
 }
 
+void ProjModel::BlankButtWith(EraseChoice choice) {
+    eraseAnswer_ = choice;
+    BlankButtClick();
+    eraseAnswer_.reset();
+}
+
+void ProjModel::WriteDebugVector(const std::string& address) {
+    debugAnswer_ = address;
+    WriteDebugClick();
+    debugAnswer_.reset();
+}
+
+bool ProjModel::StartAutoProgram() {
+    if (!Screen().AutoProgramChecked) AutoProgramClick();
+    return Screen().AutoProgramChecked;
+}
+
+void ProjModel::StopAutoProgram() {
+    if (Screen().AutoProgramChecked) AutoProgramClick();
+}
+
 void ProjModel::Merge1Click() {
     files_->Merge1Click();
     Notify(ModelChange::Options);

@@ -287,9 +287,7 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
                     (autoProgram ? "\r\rAuto program stops." : ""));
     if (!autoProgram) return;
     // After the handler that is running: the loop is switched off as its menu item does.
-    gate_.Enter([this] {
-        if (model_->Screen().AutoProgramChecked) model_->AutoProgramClick();
-    });
+    gate_.Enter([this] { model_->StopAutoProgram(); });
 }
 
 } // namespace bw
