@@ -2,6 +2,7 @@
 
 #include "boardsim/chip_hex.h"
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 
 namespace bw::sim {
 namespace {
@@ -78,7 +79,7 @@ void Board::setDtr(bool on) {
 void Board::releaseReset() {
     inReset_ = false;
     occasion(kAnnounce);
-    say({'B', static_cast<std::uint8_t>(options_.boardType)});
+    say({reply::kBoardReady, static_cast<std::uint8_t>(options_.boardType)});
 }
 
 // ---- Bytes from the host ----
@@ -105,7 +106,7 @@ void Board::takeByte(std::uint8_t byte) {
         if (byte == cmd::kProbe) {
             lost_ = false;
             occasion(cmd::kProbe);
-            say({'?', '?'});
+            say({reply::kUnsupported, reply::kUnsupported});
         }
         return;
     }
@@ -125,7 +126,7 @@ void Board::takeByte(std::uint8_t byte) {
     }
     if (byte == cmd::kEnterCommandMode) {
         occasion(byte);
-        say({'P'});
+        say({reply::kCommandMode});
         return;
     }
     if (byte == cmd::kProbe) {
@@ -151,7 +152,7 @@ void Board::topLevelByte(std::uint8_t byte) {
     if (byte == cmd::kEnterCommandMode) {
         occasion(byte);
         commandMode_ = true;
-        say({'P'});
+        say({reply::kCommandMode});
     }
     // Anything else outside command mode is noise to the board, the probe included.
 }
@@ -196,7 +197,7 @@ void Board::runCommand(int command) {
     case cmd::kEndExchange:
         commandMode_ = false;
         vpp_ = false;
-        say({'Q'});
+        say({reply::kExchangeEnded});
         break;
     case cmd::kEcho:
         say({d[0]});
@@ -211,16 +212,16 @@ void Board::runCommand(int command) {
         params_.eraseMode = d[8];
         params_.programTries = d[9];
         params_.overProgram = d[10];
-        say({'I'});
+        say({reply::kParametersTaken});
         break;
     case cmd::kVoltagesOn:
     case cmd::kVoltagesOffOn:
         vpp_ = true;
-        say({'V'});
+        say({reply::kVoltagesOn});
         break;
     case cmd::kVoltagesOff:
         vpp_ = false;
-        say({'v'});
+        say({reply::kVoltagesOff});
         break;
     case cmd::kProgramRom:
         transferCount_ = d[0] << 8 | d[1];
@@ -272,7 +273,7 @@ void Board::runCommand(int command) {
         beginSocketWait(SocketWait::Removal);
         break;
     case cmd::kReportBoardType:
-        say({typeXNow_ ? std::uint8_t{'X'} : static_cast<std::uint8_t>(options_.boardType)});
+        say({typeXNow_ ? reply::kTypeUnknown : static_cast<std::uint8_t>(options_.boardType)});
         break;
     case cmd::kReportProtocol:
         say({'P', '0', '1', '8'});
@@ -308,7 +309,7 @@ void Board::advance(int ms) {
 }
 
 void Board::beginSocketWait(SocketWait wait) {
-    say({'A'});
+    say({reply::kWaiting});
     wait_ = wait;
     waitPolls_ = 0;
 }
@@ -316,7 +317,7 @@ void Board::beginSocketWait(SocketWait wait) {
 void Board::endSocketWait() {
     wait_ = SocketWait::None;
     commandMode_ = false;
-    sayChunk({'Y'});
+    sayChunk({reply::kYes});
 }
 
 void Board::insertChip() {

@@ -2,6 +2,7 @@
 // calibration write-back and the debug vector.
 
 #include "boardsim/board.h"
+#include "common/protocol_replies.h"
 
 namespace bw::sim {
 namespace {
@@ -42,7 +43,7 @@ void Board::stream(const std::vector<std::uint8_t>& bytes) {
 
 // 'C', then 26 bytes: ID word, 8 ID locations, 7 fuse words, calibration word; words low first.
 void Board::replyConfiguration() {
-    std::vector<std::uint8_t> r{'C'};
+    std::vector<std::uint8_t> r{reply::kConfiguration};
     if (!chipInserted_) {
         r.resize(27, 0);
         say(r);
@@ -72,10 +73,10 @@ void Board::replyConfiguration() {
 
 void Board::nextRomBlock() {
     if (transferIndex_ >= transferCount_) {
-        say({'P'});
+        say({reply::kProgrammed});
         return;
     }
-    say({'Y'});
+    say({reply::kYes});
     cmd_ = kRomBlock;
 }
 
@@ -91,7 +92,7 @@ void Board::programRomBlock() {
                                          : chip_.programRomWord(address, word);
         if ((held & mask) != (word & mask)) {
             // The board counts the address on before it checks the word.
-            say({'N', Hi(address + 1), Lo(address + 1), Hi(held), Lo(held)});
+            say({reply::kNo, Hi(address + 1), Lo(address + 1), Hi(held), Lo(held)});
             return;
         }
     }
@@ -102,10 +103,10 @@ void Board::programRomBlock() {
 
 void Board::nextEepromPair() {
     if (transferIndex_ >= transferCount_) {
-        say({'P'});
+        say({reply::kProgrammed});
         return;
     }
-    say({'Y'});
+    say({reply::kYes});
     cmd_ = kEepromPair;
 }
 
@@ -128,7 +129,7 @@ void Board::programIdAndConfig() {
             for (int k = 0; k < kMaxFuseWords; ++k)
                 chip_.programFuse(k, data_[10 + 2 * k] | data_[11 + 2 * k] << 8);
     }
-    say({'Y'});
+    say({reply::kYes});
 }
 
 // ---- Command 17: ten 0x00, 7 fuse words ----
@@ -137,7 +138,7 @@ void Board::programFuses16() {
     if (chipInserted_)
         for (int k = 0; k < kMaxFuseWords; ++k)
             chip_.programFuse(k, data_[10 + 2 * k] | data_[11 + 2 * k] << 8);
-    say({'Y'});
+    say({reply::kYes});
 }
 
 // ---- Commands 10 and 24: calibration word back into the last ROM word, and fuse word 1 (10)
@@ -161,7 +162,7 @@ void Board::writeCalibration(bool coreType12) {
             fuseOk = ((fuse1 >> 12) & 3) == ((word >> 12) & 3) && !bandGapFailNow_;
         }
     }
-    say({calOk ? (fuseOk ? std::uint8_t{'Y'} : std::uint8_t{'F'}) : std::uint8_t{'C'}});
+    say({calOk ? (fuseOk ? reply::kYes : reply::kBandGapFailed) : reply::kCalibrationFailed});
 }
 
 // ---- Command 15: 'B' per 256 words checked, then 'Y', 'N' or 'C' (blank but the calibration
@@ -176,22 +177,22 @@ void Board::blankCheckRom(int highByte) {
         for (int a = start; a < end; ++a) {
             if (calChip && a == n - 1) continue;
             if (pinRomWord(a) != blank) {
-                sayChunk({'N'});
+                sayChunk({reply::kNo});
                 return;
             }
         }
-        if (end < n) sayChunk({'B'});
+        if (end < n) sayChunk({reply::kBlankProgress});
     }
-    sayChunk({calChip && pinRomWord(n - 1) != blank ? std::uint8_t{'C'} : std::uint8_t{'Y'}});
+    sayChunk({calChip && pinRomWord(n - 1) != blank ? reply::kBlankButCalibration : reply::kYes});
 }
 
 void Board::blankCheckEeprom() {
     for (int a = 0; a < params_.eepromBytes; ++a)
         if (pinEepromByte(a) != 0xFF) {
-            say({'N'});
+            say({reply::kNo});
             return;
         }
-    say({'Y'});
+    say({reply::kYes});
 }
 
 // ---- Command 14: 'Y'; a chip without ROM reports 'C' per 256 EEPROM bytes first ----
@@ -200,8 +201,8 @@ void Board::erase() {
     if (chipInserted_) chip_.erase();
     if (params_.romWords == 0)
         for (int start = 256; start < params_.eepromBytes; start += 256)
-            sayChunk({'C'});
-    sayChunk({'Y'});
+            sayChunk({reply::kEraseProgress});
+    sayChunk({reply::kYes});
 }
 
 // ---- Commands 11 and 12: streamed without pauses ----
@@ -232,14 +233,14 @@ void Board::writeDebugVector() {
     for (int i = 0; i < kDebugVectorBytes; ++i)
         blank = blank && chip_.debugByte(i) == 0xFF;
     if (!chipInserted_ || !chip_.shape().is16Bit() || chip_.codeProtected() || !blank) {
-        say({'N'});
+        say({reply::kNo});
         return;
     }
     chip_.setDebugByte(0, 0xEF);
     chip_.setDebugByte(1, data_[2]);
     chip_.setDebugByte(2, data_[0]);
     chip_.setDebugByte(3, data_[1]);
-    say({'Y'});
+    say({reply::kYes});
 }
 
 void Board::readDebugVector() {

@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
         bw::test::PtyPair pty;
         bw::TSerial serial;
         Configure(serial);
-        serial.SetTransportFactory(
-            [&pty](int) { return std::make_unique<bw::TtyTransport>(pty.slave()); });
+        serial.SetTransportFactory([&pty](const bw::TSerial::PortRequest&) {
+            return std::make_unique<bw::TtyTransport>(pty.slave());
+        });
         serial.SetActive(true);
         if (!serial.Active()) {
             std::printf("pseudo-terminal: could not open\n");
@@ -107,8 +108,9 @@ int main(int argc, char** argv) {
         bw::TSerial serial;
         Configure(serial);
         const int port = server.port();
-        serial.SetTransportFactory(
-            [port](int) { return std::make_unique<bw::Rfc2217Transport>("127.0.0.1", port); });
+        serial.SetTransportFactory([port](const bw::TSerial::PortRequest&) {
+            return std::make_unique<bw::Rfc2217Transport>("127.0.0.1", port);
+        });
         if (server.ready()) {
             serial.SetActive(true);
             // The connection is made in the background; the figures are for the line once it

@@ -18,6 +18,27 @@ bool ProjModel::SaveButtClick() {
     return saved;
 }
 
+void ProjModel::BlankButtWith(EraseChoice choice) {
+    eraseAnswer_ = choice;
+    BlankButtClick();
+    eraseAnswer_.reset();
+}
+
+void ProjModel::WriteDebugVector(const std::string& address) {
+    debugAnswer_ = address;
+    WriteDebugClick();
+    debugAnswer_.reset();
+}
+
+bool ProjModel::StartAutoProgram() {
+    if (!AutoProgramRunning()) AutoProgramClick();
+    return AutoProgramRunning();
+}
+
+void ProjModel::StopAutoProgram() {
+    if (AutoProgramRunning()) AutoProgramClick();
+}
+
 void ProjModel::Merge1Click() {
     files_->Merge1Click();
     Notify(ModelChange::Options);

@@ -321,6 +321,7 @@ void ProjModel::EnableCalibrationPanel() {
 }
 
 std::optional<EraseChoice> ProjModel::EraseDialog() {
+    if (eraseAnswer_) return eraseAnswer_;
     return linkDialogs_.EraseDialog();
 }
 
@@ -329,7 +330,9 @@ std::optional<int> ProjModel::PortDialog(const std::string& current) {
 }
 
 bool ProjModel::DebugDialog(std::string& text) {
-    return linkDialogs_.DebugDialog(text);
+    if (!debugAnswer_) return linkDialogs_.DebugDialog(text);
+    text = *debugAnswer_;
+    return true;
 }
 
 void ProjModel::PortFailed() {

@@ -81,7 +81,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     Settings CurrentSettings() const;
 
     // ---- the commands of the main window's menus and buttons ----
-    // Each is what its item does; the window and the command line call these and nothing behind.
+    // Each is what its item does; the window calls these and nothing behind.
     void ProgButtClick() { link_->ProgButtClick(); }
     void ReadButtClick() { link_->ReadButtClick(); }
     void VerfButtClick() { link_->VerfButtClick(); }
@@ -110,6 +110,32 @@ class ProjModel : private LinkHost, private LinkSwitches {
     void EepLineModeClick();
     void SetCalInsertStyle(int style);
     void DevList1Click();
+
+    // ---- intents, for front ends without widgets ----
+    // The handlers above under the names of what they do; a dialog a handler opens is answered
+    // by the intent where it carries the answer. A chip command that starts ends with the view's
+    // Finished.
+    void Program() { ProgButtClick(); }
+    void Read() { ReadButtClick(); }
+    void Verify() { VerfButtClick(); }
+    // The Blank button with the erase dialog answered: a flash chip is checked or erased (after
+    // the confirmation box); any other chip can only be checked, so Erase checks it too and a
+    // front end refuses that first.
+    void BlankCheck() { BlankButtWith(EraseChoice::EraseCheck); }
+    void Erase() { BlankButtWith(EraseChoice::EraseChip); }
+    void ReadChipInfo() { ReadChipID1Click(); }
+    void ReadProtocolVersion() { Version1Click(); }
+    void ReadDebugVector() { ReadDebugClick(); }
+    // address: what the debug dialog's edit would hold, 1 to 4 hexadecimal digits.
+    void WriteDebugVector(const std::string& address);
+    // The Cancel button: the command that runs ends at its next step (the auto program loop
+    // resets the board).
+    void Cancel() { CanButtClick(); }
+    // Turns the auto program loop on when it is off; true when it runs now (it is refused
+    // without a chip, files or an idle board).
+    bool StartAutoProgram();
+    void StopAutoProgram();
+
     // The code view's scroll bar and mouse wheel.
     void CodeScrollChange(int position);
     void CodeScrollWheel(bool towardsUser);
@@ -263,6 +289,7 @@ class ProjModel : private LinkHost, private LinkSwitches {
     CalibHooks Hooks();
     void Notify(ModelChange change);
     void OscalChanged();
+    void BlankButtWith(EraseChoice choice);
 
     ProgramPaths paths_;
     Prompter& prompter_;
@@ -294,6 +321,9 @@ class ProjModel : private LinkHost, private LinkSwitches {
     ModelObserver* observer_ = nullptr;
     ProgrammingHook beforeProgramming_;
     ProgrammingHook beforeWritingChip_;
+    // The dialogs' answers an intent carries into its handler, for the length of that call.
+    std::optional<EraseChoice> eraseAnswer_;
+    std::optional<std::string> debugAnswer_;
 };
 
 } // namespace bw

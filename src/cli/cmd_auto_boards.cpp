@@ -89,7 +89,7 @@ void BoardRunner::OnFinished(Board& board, LinkOperation op, LinkOutcome outcome
         if (auto exit = s.EndConnect(std::make_pair(op, outcome)))
             return Stop(board, *exit, OperationName(op), OutcomeName(outcome));
         ProjModel& model = s.Model();
-        s.Runtime().Run([&] { model.AutoProgramClick(); });
+        s.Runtime().Run([&] { model.StartAutoProgram(); });
         if (!model.AutoProgramRunning()) return Stop(board, kExitRefused, "auto", "refused");
         board.phase = Board::Phase::Programming;
         return;
@@ -114,9 +114,7 @@ void BoardRunner::Stop(Board& board, int exit, std::string operation, std::strin
     board.phase = Board::Phase::Done;
     if (!board.session) return;
     DeviceSession& s = *board.session;
-    s.Runtime().Run([&] {
-        if (s.Model().AutoProgramRunning()) s.Model().AutoProgramClick();
-    });
+    s.Runtime().Run([&] { s.Model().StopAutoProgram(); });
     s.Close();
 }
 

@@ -55,13 +55,13 @@ int RunCheck(CliContext& ctx) {
     if (matched) {
         const std::vector<std::uint8_t> announcement = f.heard;
         f.heard.clear();
-        f.protocol = OutcomeOfExit(s.Run([&] { s.Model().Version1Click(); }));
+        f.protocol = OutcomeOfExit(s.Run([&] { s.Model().ReadProtocolVersion(); }));
         // The reply: the board's 'P', then its four characters.
         if (f.heard.size() >= 5) f.firmware.assign(f.heard.begin() + 1, f.heard.begin() + 5);
         f.heard = announcement;
         if (withChip && f.protocol == LinkOutcome::Success) {
             f.chip = s.Model().Chips().Chip().Name;
-            f.chipId = OutcomeOfExit(s.Run([&] { s.Model().ReadChipID1Click(); }));
+            f.chipId = OutcomeOfExit(s.Run([&] { s.Model().ReadChipInfo(); }));
         }
     }
     s.Runtime().SetReceiveWatch({});

@@ -37,9 +37,9 @@ int RunOnBoard(CliContext& ctx, const BoardJob& job) {
     return status;
 }
 
-// One button of the main window.
-std::function<int(DeviceSession&)> Press(void (ProjModel::*button)()) {
-    return [button](DeviceSession& s) { return s.Run([&] { (s.Model().*button)(); }); };
+// One chip command of the model, run to its end.
+std::function<int(DeviceSession&)> Do(void (ProjModel::*command)()) {
+    return [command](DeviceSession& s) { return s.Run([&] { (s.Model().*command)(); }); };
 }
 
 // The files of a command that needs at least one; nullopt with the exit status told.
@@ -67,7 +67,7 @@ int RunProgram(CliContext& ctx) {
     int status = kExitOk;
     const auto files = NeededFiles(ctx, status);
     if (!files) return status;
-    return RunOnBoard(ctx, {true, *files, {}, Press(&ProjModel::ProgButtClick)});
+    return RunOnBoard(ctx, {true, *files, {}, Do(&ProjModel::Program)});
 }
 
 int RunRead(CliContext& ctx) {
@@ -83,7 +83,7 @@ int RunRead(CliContext& ctx) {
     }
     BoardJob job;
     job.run = [&](DeviceSession& s) -> int {
-        const int status = s.Run([&] { s.Model().ReadButtClick(); });
+        const int status = s.Run([&] { s.Model().Read(); });
         if (status != kExitOk) return status;
         ProjModel& model = s.Model();
         if (output == "-")
@@ -112,42 +112,35 @@ int RunVerify(CliContext& ctx) {
             if (const auto fromChip = ChipCalibrationFrom(model.ChipConfig().Bytes))
                 InsertChipCalibration(model.Memory(), chip, *fromChip, CalibHooks{});
         }
-        return s.Run([&] { model.VerfButtClick(); });
+        return s.Run([&] { model.Verify(); });
     };
     return RunOnBoard(ctx, job);
 }
 
 int RunBlank(CliContext& ctx) {
-    BoardJob job;
-    job.check = [](DeviceSession& s) -> std::optional<int> {
-        s.Answers().erase = EraseChoice::EraseCheck;
-        return std::nullopt;
-    };
     // A chip that is not blank ends the check as a mismatch (exit 4); a ROM erased but for its
     // calibration word counts as erased, as the program reports it.
-    job.run = [](DeviceSession& s) -> int { return s.Run([&] { s.Model().BlankButtClick(); }); };
-    return RunOnBoard(ctx, job);
+    return RunOnBoard(ctx, {true, {}, {}, Do(&ProjModel::BlankCheck)});
 }
 
 int RunErase(CliContext& ctx) {
     BoardJob job;
     job.check = [&](DeviceSession& s) -> std::optional<int> {
-        s.Answers().erase = EraseChoice::EraseChip;
         if (s.Model().Chips().Chip().FlashChip) return std::nullopt;
         ShowMessage(ctx.prompter, MsgKind::Error,
                     "This chip is not a flash chip: it cannot be erased electrically.");
         return kExitRefused;
     };
-    job.run = Press(&ProjModel::BlankButtClick);
+    job.run = Do(&ProjModel::Erase);
     return RunOnBoard(ctx, job);
 }
 
 int RunInfo(CliContext& ctx) {
-    return RunOnBoard(ctx, {true, {}, {}, Press(&ProjModel::ReadChipID1Click)});
+    return RunOnBoard(ctx, {true, {}, {}, Do(&ProjModel::ReadChipInfo)});
 }
 
 int RunProtocol(CliContext& ctx) {
-    return RunOnBoard(ctx, {false, {}, {}, Press(&ProjModel::Version1Click)});
+    return RunOnBoard(ctx, {false, {}, {}, Do(&ProjModel::ReadProtocolVersion)});
 }
 
 int RunReset(CliContext& ctx) {
@@ -159,7 +152,7 @@ int RunReset(CliContext& ctx) {
 }
 
 int RunDebugRead(CliContext& ctx) {
-    BoardJob job{true, {}, {}, Press(&ProjModel::ReadDebugClick)};
+    BoardJob job{true, {}, {}, Do(&ProjModel::ReadDebugVector)};
     job.check = [&](DeviceSession& s) { return NeedSixteenBitChip(ctx, s); };
     return RunOnBoard(ctx, job);
 }
@@ -178,11 +171,9 @@ int RunDebugWrite(CliContext& ctx) {
     std::string address;
     for (char c : args[0])
         address += *DebugEditKey(c);
-    BoardJob job{true, {}, {}, Press(&ProjModel::WriteDebugClick)};
-    job.check = [&](DeviceSession& s) {
-        s.Answers().debugVector = address;
-        return NeedSixteenBitChip(ctx, s);
-    };
+    BoardJob job;
+    job.check = [&](DeviceSession& s) { return NeedSixteenBitChip(ctx, s); };
+    job.run = [&](DeviceSession& s) { return s.Run([&] { s.Model().WriteDebugVector(address); }); };
     return RunOnBoard(ctx, job);
 }
 
@@ -194,14 +185,13 @@ int RunAuto(CliContext& ctx) {
     BoardJob job{true, *files, {}, {}};
     job.run = [&](DeviceSession& s) -> int {
         ProjModel& model = s.Model();
-        model.AutoProgramClick();
-        if (!model.AutoProgramRunning()) return kExitRefused;
+        if (!model.StartAutoProgram()) return kExitRefused;
         // Each chip is one programming run of the auto program loop; --count ends the loop.
         int result = kExitOk;
         for (int done = 0; result == kExitOk && (ctx.options.count < 0 || done < ctx.options.count);
              ++done)
             result = s.Run([] {});
-        if (model.AutoProgramRunning()) model.AutoProgramClick();
+        model.StopAutoProgram();
         return result;
     };
     return RunOnBoard(ctx, job);

@@ -306,7 +306,7 @@ void DeviceSession::Interrupt() {
     ctx_.output.Warning("interrupted: cancelling");
     // As the Cancel button: the link resets the board at its next step and ends the operation.
     runtime_->Run([this] {
-        if (!Model().LinkIdle()) Model().CanButtClick();
+        if (!Model().LinkIdle()) Model().Cancel();
     });
 }
 
@@ -328,17 +328,15 @@ std::optional<std::string> DeviceSession::save(const std::string&) {
 }
 
 std::optional<EraseChoice> DeviceSession::EraseDialog() {
-    return answers_.erase;
+    return std::nullopt; // the blank and erase commands answer it themselves
 }
 
 std::optional<int> DeviceSession::PortDialog(const std::string&) {
     return std::nullopt;
 }
 
-bool DeviceSession::DebugDialog(std::string& text) {
-    if (!answers_.debugVector) return false;
-    text = *answers_.debugVector;
-    return true;
+bool DeviceSession::DebugDialog(std::string&) {
+    return false; // debug-write answers it itself
 }
 
 } // namespace bw::cli

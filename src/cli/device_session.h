@@ -32,9 +32,7 @@ int ExitCodeFor(LinkOutcome outcome);
 
 // The front end's answers to the dialogs a command opens.
 struct SessionAnswers {
-    std::optional<std::string> saveAs;      // the save dialog's answer
-    std::optional<EraseChoice> erase;       // the erase dialog's answer (nullopt: Cancel)
-    std::optional<std::string> debugVector; // the debug vector dialog's text (nullopt: Cancel)
+    std::optional<std::string> saveAs; // the save dialog's answer
 };
 
 // A message box in the middle of an exchange stays open until the user closes it, and the board's

@@ -162,11 +162,13 @@ class LinkEngine {
     void SendOffOn();                       // 6, or 2 'V'
     void SendOff();                         // 5, or 2 'v'
     void EndWith(LinkState next);           // send 1 and enter next (501)
-    bool Expect(std::string_view literal);  // "= X" test
-    bool ExpectN(std::string_view literal); // "n = k" with a literal
+    // The replies (common/protocol_replies.h) in the order the board sends them.
+    using Replies = std::initializer_list<std::uint8_t>;
+    bool Expect(Replies replies);  // "= X" test
+    bool ExpectN(Replies replies); // "n = k" with a literal
     // An acknowledgement that may come with the next reply in the same event: true once the
-    // literal is there, which is then taken off the buffer and the rest left for the next state.
-    bool TakeAck(std::string_view literal);
+    // replies are there, which are then taken off the buffer and the rest left for the next state.
+    bool TakeAck(Replies replies);
     bool KeepConfigBlock();                 // 27 bytes starting 'C'; false if not (yet)
     const ChipRecord& Chip();
     CodeMemory& Code();

@@ -6,6 +6,7 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -259,38 +260,38 @@ void LinkEngine::Dispatch() {
 
 // --- reply tests and sends ---
 
-bool LinkEngine::Expect(std::string_view literal) {
+bool LinkEngine::Expect(Replies replies) {
     const std::size_t n = rxBuffer_.size();
-    if (n == literal.size() && std::equal(rxBuffer_.begin(), rxBuffer_.end(), literal.begin()))
+    if (n == replies.size() && std::equal(rxBuffer_.begin(), rxBuffer_.end(), replies.begin()))
         return true;
     // A reply of several letters may arrive in pieces; only a wrong letter is an error.
-    if (n < literal.size() && std::equal(rxBuffer_.begin(), rxBuffer_.end(), literal.begin()))
+    if (n < replies.size() && std::equal(rxBuffer_.begin(), rxBuffer_.end(), replies.begin()))
         return false;
     rxError_ = true;
     return false;
 }
 
-bool LinkEngine::TakeAck(std::string_view literal) {
-    if (rxBuffer_.size() > literal.size() &&
-        std::equal(literal.begin(), literal.end(), rxBuffer_.begin())) {
-        rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + literal.size());
+bool LinkEngine::TakeAck(Replies replies) {
+    if (rxBuffer_.size() > replies.size() &&
+        std::equal(replies.begin(), replies.end(), rxBuffer_.begin())) {
+        rxBuffer_.erase(rxBuffer_.begin(), rxBuffer_.begin() + replies.size());
         return true;
     }
-    if (!Expect(literal)) return false;
+    if (!Expect(replies)) return false;
     rxBuffer_.clear();
     return true;
 }
 
-bool LinkEngine::ExpectN(std::string_view literal) {
-    if (rxBuffer_.size() != literal.size()) return false;
-    if (std::equal(rxBuffer_.begin(), rxBuffer_.end(), literal.begin())) return true;
+bool LinkEngine::ExpectN(Replies replies) {
+    if (rxBuffer_.size() != replies.size()) return false;
+    if (std::equal(rxBuffer_.begin(), rxBuffer_.end(), replies.begin())) return true;
     rxError_ = true;
     return false;
 }
 
 bool LinkEngine::KeepConfigBlock() {
     if (rxBuffer_.size() != 27) return false;
-    if (rxBuffer_[0] != 'C') {
+    if (rxBuffer_[0] != reply::kConfiguration) {
         rxError_ = true;
         return false;
     }
@@ -309,21 +310,21 @@ void LinkEngine::Send(const std::vector<std::uint8_t>& bytes) {
 
 void LinkEngine::SendOn() {
     if (Chip().Is16Bit())
-        Send({cmd::kEcho, 'V'});
+        Send({cmd::kEcho, reply::kVoltagesOn});
     else
         Send({cmd::kVoltagesOn});
 }
 
 void LinkEngine::SendOffOn() {
     if (Chip().Is16Bit())
-        Send({cmd::kEcho, 'V'});
+        Send({cmd::kEcho, reply::kVoltagesOn});
     else
         Send({cmd::kVoltagesOffOn});
 }
 
 void LinkEngine::SendOff() {
     if (Chip().Is16Bit())
-        Send({cmd::kEcho, 'v'});
+        Send({cmd::kEcho, reply::kVoltagesOff});
     else
         Send({cmd::kVoltagesOff});
 }
@@ -361,14 +362,14 @@ int LinkEngine::ExpectedEeprom(int index) {
 // --- the prelude ---
 
 void LinkEngine::OnParams() {
-    if (!ExpectN("PI")) return;
+    if (!ExpectN({reply::kCommandMode, reply::kParametersTaken})) return;
     rxBuffer_.clear();
     Send({cmd::kReportBoardType});
     linkState_ = LinkState::BoardType;
 }
 
 void LinkEngine::OnVoltsOn() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kReadConfiguration});
     linkState_ = LinkState::ConfigRead;
@@ -384,7 +385,7 @@ void LinkEngine::OnConfigRead() {
 }
 
 void LinkEngine::OnChipIdCheck() {
-    if (!Expect("v")) return;
+    if (!Expect({reply::kVoltagesOff})) return;
     rxBuffer_.clear();
     const ChipRecord& chip = Chip();
     if (chip.ChipID != 0xFFFF && chip.ChipID != configBlock_.DeviceId()) {
@@ -416,7 +417,7 @@ void LinkEngine::OnEndExchange() {
 }
 
 void LinkEngine::OnAwaitQuit() {
-    if (!ExpectN("Q")) return;
+    if (!ExpectN({reply::kExchangeEnded})) return;
     rxBuffer_.clear();
     Finish(pendingOutcome_);
     if (Switches().QuickMode) {

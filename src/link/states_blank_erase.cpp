@@ -2,6 +2,7 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -9,7 +10,7 @@ namespace bw {
 // --- blank check ---
 
 void LinkEngine::OnBlankRomStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     dataIndex_ = 0;
     SetStatus("Erase Check...");
@@ -28,22 +29,22 @@ void LinkEngine::OnBlankRom() {
             return;
         }
         switch (byte) {
-        case 'B':
+        case reply::kBlankProgress:
             dataIndex_ += 256;
             SetProgress(dataIndex_);
             break;
-        case 'Y':
+        case reply::kYes:
             dataIndex_ += 256;
             SetProgress(dataIndex_);
             SendOffOn();
             linkState_ = LinkState::BlankEepromStart;
             break;
-        case 'N':
+        case reply::kNo:
             blankResult_ = 1;
             SendOffOn();
             linkState_ = LinkState::BlankEepromStart;
             break;
-        case 'C':
+        case reply::kBlankButCalibration:
             blankResult_ = 16;
             SendOffOn();
             linkState_ = LinkState::BlankEepromStart;
@@ -56,7 +57,7 @@ void LinkEngine::OnBlankRom() {
 }
 
 void LinkEngine::OnBlankEepromStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kBlankCheckEeprom});
     linkState_ = LinkState::BlankEeprom;
@@ -65,13 +66,13 @@ void LinkEngine::OnBlankEepromStart() {
 void LinkEngine::OnBlankEeprom() {
     const std::uint8_t first = rxBuffer_.front();
     rxBuffer_.clear();
-    if (first != 'Y' && first != 'N') {
+    if (first != reply::kYes && first != reply::kNo) {
         rxError_ = true;
         return;
     }
     SendOff();
     linkState_ = LinkState::BlankReport;
-    if (first == 'N') blankResult_ += 2;
+    if (first == reply::kNo) blankResult_ += 2;
 }
 
 std::string LinkEngine::BlankReportText() {
@@ -100,7 +101,7 @@ std::string LinkEngine::BlankReportText() {
 }
 
 void LinkEngine::OnBlankReport() {
-    if (!Expect("v")) return;
+    if (!Expect({reply::kVoltagesOff})) return;
     const ChipRecord& chip = Chip();
     for (int k = 1; k <= 8; ++k)
         if (configBlock_.IdDigit(k) != 0xF) {
@@ -137,7 +138,7 @@ void LinkEngine::OnBlankReport() {
 }
 
 void LinkEngine::OnEraseBeforeProgram() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("Erasing...");
     Send({cmd::kEraseChip});
@@ -145,7 +146,7 @@ void LinkEngine::OnEraseBeforeProgram() {
 }
 
 void LinkEngine::OnEraseBeforeProgramDone() {
-    if (!Expect("Y")) return;
+    if (!Expect({reply::kYes})) return;
     rxBuffer_.clear();
     SendOffOn();
     linkState_ = afterBlankState_;
@@ -154,7 +155,7 @@ void LinkEngine::OnEraseBeforeProgramDone() {
 // --- Erase Chip ---
 
 void LinkEngine::OnEraseStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     const ChipRecord& chip = Chip();
     SetStatus("Erasing...");
@@ -168,7 +169,7 @@ void LinkEngine::OnEraseStart() {
 }
 
 void LinkEngine::OnEraseCalOff() {
-    if (!Expect("Y")) return;
+    if (!Expect({reply::kYes})) return;
     rxBuffer_.clear();
     Send({cmd::kVoltagesOffOn});
     linkState_ = LinkState::EraseCalWrite;
@@ -176,7 +177,7 @@ void LinkEngine::OnEraseCalOff() {
 
 // The calibration word read in the prelude goes back into the erased chip.
 void LinkEngine::OnEraseCalWrite() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     const ChipRecord& chip = Chip();
     const auto at = [this](int position) {
         return static_cast<std::uint8_t>(configBlock_.At(position));
@@ -197,25 +198,25 @@ void LinkEngine::OnEraseResult() {
         rxError_ = true;
         return;
     }
-    const std::uint8_t reply = rxBuffer_[0];
+    const std::uint8_t answer = rxBuffer_[0];
     rxBuffer_.clear();
     Timer1Off();
     SetStatus("Erase result...");
-    switch (reply) {
-    case 'C':
+    switch (answer) {
+    case reply::kCalibrationFailed:
         Send({cmd::kVoltagesOff});
         pendingOutcome_ = LinkOutcome::Mismatch;
         Message(MsgKind::Error, std::string("Error writing new Calibration") +
                                     (Chip().BandGap ? " and BandGap" : ""));
         linkState_ = LinkState::EndExchange;
         break;
-    case 'F':
+    case reply::kBandGapFailed:
         Send({cmd::kVoltagesOff});
         pendingOutcome_ = LinkOutcome::Mismatch;
         Message(MsgKind::Error, "Error writing new BandGap");
         linkState_ = LinkState::EndExchange;
         break;
-    case 'Y':
+    case reply::kYes:
         Send({cmd::kVoltagesOff});
         Message(MsgKind::Information, "Chip has been erased");
         linkState_ = LinkState::EndExchange;
@@ -233,11 +234,11 @@ void LinkEngine::OnEraseNoRom() {
     while (!rxBuffer_.empty()) {
         const std::uint8_t byte = rxBuffer_.front();
         rxBuffer_.erase(rxBuffer_.begin());
-        if (byte == 'C' && linkState_ == LinkState::EraseNoRom) {
+        if (byte == reply::kEraseProgress && linkState_ == LinkState::EraseNoRom) {
             dataIndex_ += 256;
             SetProgress(dataIndex_);
-        } else if (byte == 'Y' && linkState_ == LinkState::EraseNoRom) {
-            Send({cmd::kEcho, 'Y'});
+        } else if (byte == reply::kYes && linkState_ == LinkState::EraseNoRom) {
+            Send({cmd::kEcho, reply::kYes});
             SetProgress(0);
             linkState_ = LinkState::EraseResult;
         } else {

@@ -2,6 +2,7 @@
 // every operation, the protocol-number query and the watchdog's probe.
 
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 #include "link/link_engine.h"
 #include "link/programmer_model.h"
 
@@ -13,13 +14,13 @@ void LinkEngine::OnAnnouncement() {
     if (rxBuffer_.size() < 2) {
         // A USB adapter in low-latency mode may hand 'B' and the type over as two events: a
         // lone 'B' waits for its type byte. Any other single byte is noise.
-        if (rxBuffer_.size() == 1 && rxBuffer_[0] == 'B') return;
+        if (rxBuffer_.size() == 1 && rxBuffer_[0] == reply::kBoardReady) return;
         rxBuffer_.clear();
         return;
     }
     const int first = rxBuffer_[0];
     const int type = rxBuffer_[1];
-    if (first != 'B' || type > 5) {
+    if (first != reply::kBoardReady || type > 5) {
         ResetSerial(false);
         Finish(LinkOutcome::ProtocolError);
         return;
@@ -49,7 +50,7 @@ void LinkEngine::OnAnnouncement() {
 void LinkEngine::DropPartialAnnouncement() {
     // The PC speaks first now: a 'B' still waiting for its type would spoil the first reply.
     if ((linkState_ == LinkState::Idle || linkState_ == LinkState::PortOn) &&
-        rxBuffer_.size() == 1 && rxBuffer_[0] == 'B')
+        rxBuffer_.size() == 1 && rxBuffer_[0] == reply::kBoardReady)
         rxBuffer_.clear();
 }
 
@@ -57,7 +58,7 @@ void LinkEngine::DropPartialAnnouncement() {
 void LinkEngine::OnBoardType() {
     if (rxBuffer_.size() != 1) return;
     const int type = rxBuffer_[0];
-    if (type == 'X') {
+    if (type == reply::kTypeUnknown) {
         rxBuffer_.clear();
         Send({cmd::kEnterCommandMode});
         linkState_ = LinkState::BoardTypeX;
@@ -85,7 +86,7 @@ void LinkEngine::OnBoardType() {
 
 // State 12: the 'P' that answers the 'P' sent after an 'X'.
 void LinkEngine::OnBoardTypeX() {
-    if (!ExpectN("P")) return;
+    if (!ExpectN({reply::kCommandMode})) return;
     rxBuffer_.clear();
     Send({cmd::kVoltagesOn});
     linkState_ = LinkState::VoltsOn;
@@ -113,7 +114,9 @@ void LinkEngine::OnProtocolQuery() {
 // State 760: "??" from firmware that does not know the stalled command. Anything else stays for
 // the watchdog to judge.
 void LinkEngine::OnProbe() {
-    if (rxBuffer_.size() != 2 || rxBuffer_[0] != '?' || rxBuffer_[1] != '?') return;
+    if (rxBuffer_.size() != 2 || rxBuffer_[0] != reply::kUnsupported ||
+        rxBuffer_[1] != reply::kUnsupported)
+        return;
     SetStatus("Function Error...");
     ResetSerial(false);
     Message(MsgKind::Error, "Received function not supported by this firmware version.");

@@ -3,6 +3,7 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -28,7 +29,7 @@ void LinkEngine::EndOfPrelude() {
 // --- debug vector ---
 
 void LinkEngine::OnDebugWriteStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("QBasic vector write...");
     Send({cmd::kWriteDebugVector, debugVector_.Bytes[0], debugVector_.Bytes[1],
@@ -38,9 +39,9 @@ void LinkEngine::OnDebugWriteStart() {
 
 void LinkEngine::OnDebugWriteResult() {
     if (rxBuffer_.size() != 1) return;
-    const std::uint8_t reply = rxBuffer_[0];
+    const std::uint8_t answer = rxBuffer_[0];
     rxBuffer_.clear();
-    if (reply != 'Y' && reply != 'N') {
+    if (answer != reply::kYes && answer != reply::kNo) {
         rxError_ = true;
         return;
     }
@@ -48,7 +49,7 @@ void LinkEngine::OnDebugWriteResult() {
     linkState_ = LinkState::EndExchange;
     Timer1Off();
     SetStatus("QBasic vector write result...");
-    if (reply == 'Y') {
+    if (answer == reply::kYes) {
         Message(MsgKind::Information, "QBasic Vector programmed");
     } else {
         pendingOutcome_ = LinkOutcome::Mismatch;
@@ -58,7 +59,7 @@ void LinkEngine::OnDebugWriteResult() {
 }
 
 void LinkEngine::OnDebugReadStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("QBasic vector read...");
     Send({cmd::kReadDebugVector});
@@ -84,7 +85,7 @@ void LinkEngine::OnDebugReadResult() {
 // The board answers "PA" at once and 'Y' when it sees the chip; a chip already in the socket can
 // bring both in one event, and the 'Y' is then the next state's.
 void LinkEngine::OnAutoInsertAck() {
-    if (!TakeAck("PA")) return;
+    if (!TakeAck({reply::kCommandMode, reply::kWaiting})) return;
     linkState_ = LinkState::AutoInsert;
     Timer1Off();
     SetStatus("Waiting for chip insertion...");
@@ -94,14 +95,14 @@ void LinkEngine::OnAutoInsertAck() {
 }
 
 void LinkEngine::OnAutoInsert() {
-    if (!Expect("Y")) return;
+    if (!Expect({reply::kYes})) return;
     rxBuffer_.clear();
     Timer1Off();
     Wait(200, [this] { PressProgramItself(); });
 }
 
 void LinkEngine::OnAutoRemovalAck() {
-    if (!TakeAck("PA")) return;
+    if (!TakeAck({reply::kCommandMode, reply::kWaiting})) return;
     linkState_ = LinkState::AutoRemoval;
     Timer1Off();
     SetStatus("Waiting for chip removal...");
@@ -111,7 +112,7 @@ void LinkEngine::OnAutoRemovalAck() {
 }
 
 void LinkEngine::OnAutoRemoval() {
-    if (!Expect("Y")) return;
+    if (!Expect({reply::kYes})) return;
     Timer1Off();
     rxBuffer_.clear();
     Wait(200, [this] {

@@ -3,6 +3,7 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -54,7 +55,7 @@ void LinkEngine::AfterBlankDecision(const std::string& report) {
 // --- ROM ---
 
 void LinkEngine::OnProgRomStart() {
-    if (!ExpectN("V")) return;
+    if (!ExpectN({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kProgramRom, static_cast<std::uint8_t>(romWordsToProgram_ >> 8 & 0xFF),
           static_cast<std::uint8_t>(romWordsToProgram_ & 0xFF)});
@@ -68,7 +69,7 @@ void LinkEngine::OnProgRomStart() {
 void LinkEngine::OnProgRom() {
     if (HonourCancel()) return;
     const std::uint8_t first = rxBuffer_[0];
-    if (first == 'Y') {
+    if (first == reply::kYes) {
         std::vector<std::uint8_t> words;
         const auto& rom = Code().ROM;
         for (int i = 0; i < 16; ++i, ++dataIndex_) {
@@ -80,7 +81,7 @@ void LinkEngine::OnProgRom() {
         Send(words);
         rxBuffer_.clear();
         SetProgress(dataIndex_);
-    } else if (first == 'N' && rxBuffer_.size() == 5) {
+    } else if (first == reply::kNo && rxBuffer_.size() == 5) {
         SetProgress(0);
         Timer1Off();
         Send({cmd::kVoltagesOff});
@@ -96,12 +97,12 @@ void LinkEngine::OnProgRom() {
                                     "Bad 0x" + MyIntToHex(bad, 4));
         Timer1On();
         linkState_ = LinkState::EndExchange;
-    } else if (first == 'P') {
+    } else if (first == reply::kProgrammed) {
         SetProgress(0);
         rxBuffer_.clear();
         SendOffOn();
         linkState_ = Chip().EEPROMsize != 0 ? LinkState::ProgEepromStart : LinkState::ProgConfig;
-    } else if (first != 'N') {
+    } else if (first != reply::kNo) {
         rxError_ = true;
     } else if (rxBuffer_.size() > 5) {
         rxError_ = true;
@@ -112,7 +113,7 @@ void LinkEngine::OnProgRom() {
 // --- EEPROM ---
 
 void LinkEngine::OnProgEepromStart() {
-    if (!ExpectN("V")) return;
+    if (!ExpectN({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kProgramEeprom, static_cast<std::uint8_t>(eepromBytesToProgram_ >> 8 & 0xFF),
           static_cast<std::uint8_t>(eepromBytesToProgram_ & 0xFF)});
@@ -125,9 +126,9 @@ void LinkEngine::OnProgEepromStart() {
 void LinkEngine::OnProgEeprom() {
     if (HonourCancel()) return;
     if (rxBuffer_.size() != 1) return;
-    const std::uint8_t reply = rxBuffer_[0];
+    const std::uint8_t answer = rxBuffer_[0];
     rxBuffer_.clear();
-    if (reply == 'Y') {
+    if (answer == reply::kYes) {
         std::uint8_t pair[2] = {0, 0};
         if (dataIndex_ < eepromBytesToProgram_) {
             pair[0] = static_cast<std::uint8_t>(ExpectedEeprom(dataIndex_));
@@ -136,12 +137,12 @@ void LinkEngine::OnProgEeprom() {
         Send({pair[0], pair[1]});
         dataIndex_ += 2;
         SetProgress(dataIndex_);
-    } else if (reply == 'P') {
+    } else if (answer == reply::kProgrammed) {
         SetProgress(0);
         dataIndex_ = 0;
         const ChipRecord& chip = Chip();
         if (chip.Is16Bit()) {
-            Send({cmd::kEcho, 'V'});
+            Send({cmd::kEcho, reply::kVoltagesOn});
             linkState_ = LinkState::ProgConfig;
         } else if (chip.CoreType == CoreTypeCode::BIT14_F) {
             Send({cmd::kVoltagesOffOn});
@@ -158,7 +159,7 @@ void LinkEngine::OnProgEeprom() {
 }
 
 void LinkEngine::OnProgEepromCheckStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("Verifying EEPROM...");
     Send({cmd::kReadEeprom});
@@ -188,7 +189,7 @@ void LinkEngine::OnProgEepromCheck() {
 // --- ID and configuration ---
 
 void LinkEngine::OnProgConfig() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     std::string id = Code().IdText;
     if (id.size() == 4) id += "FFFF";
     std::vector<std::uint8_t> bytes{cmd::kProgramIdConfig, '0', '0'};
@@ -223,7 +224,7 @@ void LinkEngine::OnProgConfigOn() {
 }
 
 void LinkEngine::OnProgConfigRead() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kReadConfiguration});
     linkState_ = LinkState::ProgConfigBlock;
@@ -237,7 +238,7 @@ void LinkEngine::OnProgConfigBlock() {
 }
 
 void LinkEngine::OnProgConfigCheck() {
-    if (!Expect("v")) return;
+    if (!Expect({reply::kVoltagesOff})) return;
     rxBuffer_.clear();
     EndWith(LinkState::AwaitQuit);
     SetStatus("Programming result...");
@@ -258,14 +259,14 @@ void LinkEngine::OnProg16IdOff() {
 }
 
 void LinkEngine::OnProg16IdOn() {
-    if (!Expect("v")) return;
+    if (!Expect({reply::kVoltagesOff})) return;
     rxBuffer_.clear();
     Send({cmd::kVoltagesOn});
     linkState_ = LinkState::Prog16IdRead;
 }
 
 void LinkEngine::OnProg16IdRead() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kReadConfiguration});
     linkState_ = LinkState::Prog16IdBlock;
@@ -274,28 +275,28 @@ void LinkEngine::OnProg16IdRead() {
 void LinkEngine::OnProg16IdBlock() {
     if (!KeepConfigBlock()) return;
     rxBuffer_.clear();
-    Send({cmd::kEcho, 'V'});
+    Send({cmd::kEcho, reply::kVoltagesOn});
     linkState_ = LinkState::VerifyRomStart;
     fusePassPending_ = true;
     SetProgressMax(Chip().ROMsize);
 }
 
 void LinkEngine::OnProg16FuseOff() {
-    if (!Expect("Y")) return;
+    if (!Expect({reply::kYes})) return;
     rxBuffer_.clear();
     Send({cmd::kVoltagesOff});
     linkState_ = LinkState::Prog16FuseOn;
 }
 
 void LinkEngine::OnProg16FuseOn() {
-    if (!Expect("v")) return;
+    if (!Expect({reply::kVoltagesOff})) return;
     rxBuffer_.clear();
     Send({cmd::kVoltagesOn});
     linkState_ = LinkState::Prog16FuseRead;
 }
 
 void LinkEngine::OnProg16FuseRead() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     Send({cmd::kReadConfiguration});
     linkState_ = LinkState::Prog16FuseCheck;

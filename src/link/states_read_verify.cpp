@@ -3,6 +3,7 @@
 
 #include "common/hex_text.h"
 #include "common/protocol_commands.h"
+#include "common/protocol_replies.h"
 #include "link/link_engine.h"
 
 namespace bw {
@@ -17,7 +18,7 @@ const char* const kFuseLabels16[kMaxFuseWords] = {"300000", "300002", "300004", 
 // --- Read ---
 
 void LinkEngine::OnReadRomStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("Reading ROM...");
     Send({cmd::kReadRom});
@@ -52,7 +53,7 @@ void LinkEngine::OnReadRom() {
 }
 
 void LinkEngine::OnReadEepromStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("Reading EEPROM...");
     Send({cmd::kReadEeprom});
@@ -154,7 +155,7 @@ LinkEngine::ReadBack LinkEngine::CompareReadBack(ReadBackArea area, std::uint8_t
 }
 
 void LinkEngine::OnVerifyRomStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("Verifying ROM...");
     Send({cmd::kReadRom});
@@ -179,7 +180,7 @@ void LinkEngine::OnVerifyRom() {
 }
 
 void LinkEngine::OnVerifyEepromStart() {
-    if (!Expect("V")) return;
+    if (!Expect({reply::kVoltagesOn})) return;
     rxBuffer_.clear();
     SetStatus("Verifying EEPROM...");
     Send({cmd::kReadEeprom});
@@ -194,7 +195,7 @@ void LinkEngine::OnVerifyEeprom() {
         linkState_ = LinkState::ProgConfig;
     } else {
         if (fusePassPending_)
-            Send({cmd::kEcho, 'v'});
+            Send({cmd::kEcho, reply::kVoltagesOff});
         else
             Send({cmd::kVoltagesOff});
         linkState_ = LinkState::VerifyConfig;
@@ -245,7 +246,7 @@ bool LinkEngine::FuseCheck12And14() {
 }
 
 void LinkEngine::OnVerifyConfig() {
-    if (!Expect("v")) return;
+    if (!Expect({reply::kVoltagesOff})) return;
     rxBuffer_.clear();
     const ChipRecord& chip = Chip();
     if (!fusePassPending_) {

@@ -6,18 +6,18 @@
 #include "link/programmer_model.h"
 #include "runtime/standin_transport.h"
 #include "serial/port_map.h"
-#include "serial/transport_factory.h"
 
 namespace bw {
 
 RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
     : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), boxTap_(*this, frontEnd.prompter),
-      scheduler_(timers_, gate_),
-      serial_(&frontEnd.prompter), port_(serial_, &boxTap_) {
-    serial_.SetTransportFactory([this](int port) { return MakeTransport(port); });
-    model_ =
-        std::make_unique<ProjModel>(std::move(paths), boxTap_, frontEnd_.fileDialogs,
-                                    frontEnd_.linkDialogs, port_, scheduler_, viewTap_);
+      scheduler_(timers_, gate_), serial_(&frontEnd.prompter), port_(serial_, &boxTap_) {
+    // The port numbers lead through the ports.conf of the directory the program started with,
+    // as the port dialog and the command line's port list read it.
+    serial_.SetProgramDir(paths.ReadDir);
+    serial_.SetStandInMaker([this] { return MakeStandIn(); });
+    model_ = std::make_unique<ProjModel>(std::move(paths), boxTap_, frontEnd_.fileDialogs,
+                                         frontEnd_.linkDialogs, port_, scheduler_, viewTap_);
     gate_.SetReceiver([this](const std::uint8_t* data, std::size_t size) {
         if (receiveWatch_) receiveWatch_(data, size);
         model_->Link().Serial1RxData(data, size);
@@ -53,15 +53,10 @@ sim::Board* RuntimeSession::StandIn() {
     return serial_.Active() ? standIn_ : nullptr;
 }
 
-PortAddress RuntimeSession::AddressOf(int port) const {
-    if (fixedAddress_) return *fixedAddress_;
-    return ResolvePort(port, LoadPortsConf(model_->Paths().ReadDir), ListSerialDevices());
-}
-
 std::string RuntimeSession::PortName() const {
     const int number = model_->PortNumber();
     const PortAddress address =
-        serial_.Active() && openedAddress_ ? *openedAddress_ : AddressOf(number);
+        serial_.Active() ? *serial_.OpenedAddress() : serial_.AddressOf(number);
     const std::string name = FormatPortAddress(address);
     // A number beyond the devices present leads nowhere; the number is all there is to name.
     return name.empty() ? "COM" + std::to_string(number) : name;
@@ -69,9 +64,9 @@ std::string RuntimeSession::PortName() const {
 
 std::string RuntimeSession::NameOfPort(int number) const {
     // The address the port was opened at; a --port address stands for itself.
-    const PortAddress address = openedAddress_ ? *openedAddress_ : AddressOf(number);
-    const std::string name = FormatPortAddress(address);
-    if (fixedAddress_) return name;
+    const std::optional<PortAddress>& opened = serial_.OpenedAddress();
+    const std::string name = FormatPortAddress(opened ? *opened : serial_.AddressOf(number));
+    if (serial_.Address()) return name;
     const std::string port = "COM " + std::to_string(number);
     if (!name.empty()) return port + " is " + name;
     return port + " (no serial device: ports.conf does not name it, and " +
@@ -79,7 +74,7 @@ std::string RuntimeSession::NameOfPort(int number) const {
 }
 
 std::vector<std::string> RuntimeSession::PortsConfWarnings() const {
-    const PortsConf conf = LoadPortsConf(model_->Paths().ReadDir);
+    const PortsConf conf = LoadPortsConf(serial_.ProgramDir());
     std::vector<std::string> warnings;
     if (!conf.unread.empty()) warnings.push_back(conf.unread + " Ports are numbered as without it.");
     for (const std::string& error : conf.errors)
@@ -90,15 +85,9 @@ std::vector<std::string> RuntimeSession::PortsConfWarnings() const {
 std::optional<int> RuntimeSession::UsePortArgument(std::string_view text, std::string* error) {
     PortChoice choice;
     if (!ParsePortArgument(text, choice, error)) return std::nullopt;
-    if (!choice.address) return choice.number;
-    fixedAddress_ = choice.address;
-    return 1; // the address stands for the port; the number only has to be valid
-}
-
-std::unique_ptr<SerialTransport> RuntimeSession::MakeTransport(int port) {
-    const PortAddress address = AddressOf(port);
-    openedAddress_ = address;
-    return CreateTransport(address, [this] { return MakeStandIn(); });
+    // The address goes with the port; the port keeps the number 1 the user sees beside it.
+    serial_.SetAddress(choice.address);
+    return choice.address ? 1 : choice.number;
 }
 
 std::unique_ptr<SerialTransport> RuntimeSession::MakeStandIn() {
@@ -298,9 +287,7 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
                     (autoProgram ? "\r\rAuto program stops." : ""));
     if (!autoProgram) return;
     // After the handler that is running: the loop is switched off as its menu item does.
-    gate_.Enter([this] {
-        if (model_->AutoProgramRunning()) model_->AutoProgramClick();
-    });
+    gate_.Enter([this] { model_->StopAutoProgram(); });
 }
 
 } // namespace bw

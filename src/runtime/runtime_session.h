@@ -151,11 +151,9 @@ class RuntimeSession {
     std::optional<std::string> PrepareImage(CodeMemory& image, const ChipRecord& chip);
     void RecordCommand(LinkOperation op, LinkOutcome outcome);
 
-    PortAddress AddressOf(int port) const;
     // What a port number leads to, for the reason it did not open: "COM 3 is /dev/ttyUSB2";
     // the address alone where the command line named one.
     std::string NameOfPort(int number) const;
-    std::unique_ptr<SerialTransport> MakeTransport(int port);
     std::unique_ptr<SerialTransport> MakeStandIn();
     std::string StandInFile() const;
     std::string StandInFileFor(const std::string& chip) const;
@@ -171,11 +169,9 @@ class RuntimeSession {
     std::unique_ptr<ProjModel> model_;
     std::unique_ptr<WireTrace> trace_;
     std::function<void(const std::uint8_t*, std::size_t)> receiveWatch_;
-    int tracedState_ = -1; // the link state the trace last named
-    std::optional<PortAddress> fixedAddress_;  // from UsePortArgument
-    std::optional<PortAddress> openedAddress_; // where the last transport leads
-    sim::Board* standIn_ = nullptr;            // the stand-in of the open port
-    std::string standInChip_;                  // the chip in its socket; empty: none selected
+    int tracedState_ = -1;          // the link state the trace last named
+    sim::Board* standIn_ = nullptr; // the stand-in of the open port
+    std::string standInChip_;       // the chip in its socket; empty: none selected
     sim::FaultPlan standInFaults_;
 
     std::optional<ProductionBench> bench_;

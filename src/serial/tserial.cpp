@@ -54,6 +54,21 @@ void TSerial::SetPort(int port) {
     Reopen();
 }
 
+void TSerial::SetAddress(std::optional<PortAddress> address) {
+    if (address == address_) return;
+    address_ = std::move(address);
+    Reopen();
+}
+
+std::string TSerial::ProgramDir() const {
+    return programDir_.empty() ? QCoreApplication::applicationDirPath().toStdString() : programDir_;
+}
+
+PortAddress TSerial::AddressOf(int port) const {
+    if (address_) return *address_;
+    return ResolvePort(port, LoadPortsConf(ProgramDir()), ListSerialDevices());
+}
+
 void TSerial::SetBaudrate(int baudrate) {
     if (std::find(std::begin(kValidBaudrates), std::end(kValidBaudrates), baudrate) ==
         std::end(kValidBaudrates)) {
@@ -146,16 +161,15 @@ void TSerial::Close() {
     eventPosted_ = false;
 }
 
-std::unique_ptr<SerialTransport> TSerial::MakeTransport(int port) {
-    if (factory_) return factory_(port);
-    const std::string dir =
-        programDir_.empty() ? QCoreApplication::applicationDirPath().toStdString() : programDir_;
-    return CreateTransport(ResolvePort(port, LoadPortsConf(dir), ListSerialDevices()),
-                           standInMaker_);
+std::unique_ptr<SerialTransport> TSerial::MakeTransport(const PortRequest& request) {
+    if (factory_) return factory_(request);
+    return CreateTransport(request.address, standInMaker_);
 }
 
 void TSerial::Open() {
-    std::unique_ptr<SerialTransport> transport = MakeTransport(port_);
+    const PortRequest request{port_, AddressOf(port_)};
+    openedAddress_ = request.address;
+    std::unique_ptr<SerialTransport> transport = MakeTransport(request);
     if (!transport) {
         ReportSystemError(ENODEV);
         return;

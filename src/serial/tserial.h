@@ -1,7 +1,8 @@
 #pragma once
 // TSerial: the serial port component the link talks through. It owns one port (a local tty,
-// an RFC 2217 server or the stand-in board, chosen by port number), keeps its settings, and
-// raises the port's events on the thread it lives on, one wake-up at a time.
+// an RFC 2217 server or the stand-in board, chosen by port number or by an address given beside
+// it), keeps its settings, and raises the port's events on the thread it lives on, one wake-up
+// at a time.
 //
 // Sending never waits and never runs other handlers: what the line cannot take yet stays queued
 // in order and leaves when the port turns writable. A line that takes nothing for Timeout ms is
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "serial/event_thread.h"
@@ -33,17 +35,24 @@ class TSerial : public QObject {
     static constexpr int kErrNotActive = -1;
     static constexpr int kErrStringTooLong = -2;
 
-    // Turns a port number into a transport; the default resolves it through ports.conf in
-    // the program directory and the devices present (port_map.h).
-    using TransportFactory = std::function<std::unique_ptr<SerialTransport>(int port)>;
+    // What an opening asks the transport factory for: the port as the user numbers it, and the
+    // address the port leads to (AddressOf).
+    struct PortRequest {
+        int number = 1;
+        PortAddress address;
+    };
+    // Makes the transport that reaches the request's address; the default one is
+    // CreateTransport with the stand-in maker.
+    using TransportFactory = std::function<std::unique_ptr<SerialTransport>(const PortRequest&)>;
 
     // prompter shows the error boxes (neDialog, "Baudrate is not valid"); may be null.
     explicit TSerial(Prompter* prompter = nullptr, QObject* parent = nullptr);
     ~TSerial() override;
 
     void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
-    // Where ports.conf is looked for by the default factory; empty: the executable's directory.
+    // Where ports.conf is looked for; empty: the executable's directory.
     void SetProgramDir(std::string dir) { programDir_ = std::move(dir); }
+    std::string ProgramDir() const;
     // What the default factory builds for a port that leads to "sim"; without it such a port
     // does not open.
     void SetStandInMaker(StandInMaker maker) { standInMaker_ = std::move(maker); }
@@ -57,6 +66,16 @@ class TSerial : public QObject {
     // Properties.
     int Port() const { return port_; }
     void SetPort(int port);
+    // An address given beside the number (the command line's --port rfc2217://...) is where the
+    // port leads whatever its number; without one the number leads through ports.conf and the
+    // devices present (port_map.h).
+    const std::optional<PortAddress>& Address() const { return address_; }
+    void SetAddress(std::optional<PortAddress> address);
+    // Where the numbered port leads now.
+    PortAddress AddressOf(int port) const;
+    // Where the last opening led, kept after the port closed or did not open; nullopt before
+    // the first.
+    const std::optional<PortAddress>& OpenedAddress() const { return openedAddress_; }
     int Baudrate() const { return settings_.baudrate; }
     void SetBaudrate(int baudrate);
     eParity Parity() const { return settings_.parity; }
@@ -147,7 +166,7 @@ class TSerial : public QObject {
     void WatchOutput();
     void DrainOutput();   // the port turned writable
     void OutputStalled(); // Timeout ms without the line taking a byte
-    std::unique_ptr<SerialTransport> MakeTransport(int port);
+    std::unique_ptr<SerialTransport> MakeTransport(const PortRequest& request);
 
     Prompter* prompter_;
     void TraceLineSettings();
@@ -158,6 +177,8 @@ class TSerial : public QObject {
     StandInMaker standInMaker_;
 
     int port_ = 1;
+    std::optional<PortAddress> address_;
+    std::optional<PortAddress> openedAddress_;
     LineSettings settings_;
     eOpModes rxEventMode_ = rxNormal;
     char messageStartChar_ = 2;

@@ -129,7 +129,8 @@ void ExpectReportedAndIdle(PortRig& r, const std::string& error) {
 TEST(PortLoss, DeviceFileRemovedMidRead) {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    PortRig r([&](int) { return std::make_unique<TtyTransport>(pty.slave()); });
+    PortRig r(
+        [&](const TSerial::PortRequest&) { return std::make_unique<TtyTransport>(pty.slave()); });
     // The board sits at the far end of the terminal; a terminal carries no reset line, so the
     // board runs from the start and announces itself when the test says so.
     sim::Board board(sim::BoardOptions::ForRecord(r.host.chip, 1));
@@ -243,7 +244,9 @@ TEST(PortLoss, Rfc2217ServerClosesMidRead) {
     const int tcpPort = server.port();
     ASSERT_GT(tcpPort, 0);
 
-    PortRig r([tcpPort](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", tcpPort); });
+    PortRig r([tcpPort](const TSerial::PortRequest&) {
+        return std::make_unique<Rfc2217Transport>("127.0.0.1", tcpPort);
+    });
     r.host.chip = chip;
     r.engine.SetProgramVersion(1, false);
     ASSERT_TRUE(r.engine.ActivateSerialPort(1));

@@ -267,6 +267,34 @@ TEST_F(BenchOnStandIn, TheDurationLeavesOutTheTimeABoxStoodOpen) {
 }
 
 // A port over the network whose server refuses the connection: the port opens and the board
+// The command line's --port: an address is where the port leads, a number leads through
+// ports.conf again, also after an address was given.
+TEST(SessionPortArgument, TheAddressGoesWithThePortAndANumberLeadsThroughPortsConf) {
+    test::EnsureApp();
+    test::TempDir dir;
+    ASSERT_TRUE(WriteFileAtomic(dir.file("ports.conf"), "2 = rfc2217://board.local:4000\n"));
+    test::ScriptedPrompter prompter;
+    test::NoDialogs dialogs;
+    test::RecordingView view;
+    RuntimeSession session(ProgramPaths{dir.dir(), dir.dir()},
+                           FrontEnd{prompter, dialogs, dialogs, view});
+    struct Case {
+        const char* argument;
+        int number;
+        const char* name;
+    };
+    for (const Case& c : {Case{"rfc2217://10.0.0.9:2217", 1, "rfc2217://10.0.0.9:2217"},
+                          Case{"2", 2, "rfc2217://board.local:4000"},
+                          Case{"/dev/ttyUSB7", 1, "/dev/ttyUSB7"}, Case{"sim", 1, "sim"}}) {
+        SCOPED_TRACE(c.argument);
+        std::string error;
+        const std::optional<int> number = session.UsePortArgument(c.argument, &error);
+        ASSERT_EQ(number, c.number) << error;
+        session.Model().SetPortNumber(*number);
+        EXPECT_EQ(session.PortName(), c.name);
+    }
+}
+
 // reset begins as on any port, then the user sees what a port that does not open shows, and the
 // reset ends once, with an outcome a front end can tell from a silent board.
 TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {

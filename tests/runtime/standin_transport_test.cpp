@@ -32,8 +32,9 @@ class TSerialSim : public testing::Test {
         };
     }
     void useSim(sim::BoardOptions options) {
-        serial.SetTransportFactory(
-            [options](int) { return std::make_unique<StandInTransport>(options); });
+        serial.SetTransportFactory([options](const TSerial::PortRequest&) {
+            return std::make_unique<StandInTransport>(options);
+        });
     }
     void open() {
         serial.SetActive(true);

@@ -38,7 +38,7 @@ class BoardsimLine : public testing::Test {
         std::string got;
         TSerial serial;
         serial.SetNotifyErrors(neNone);
-        serial.SetTransportFactory([&](int) { return transport(); });
+        serial.SetTransportFactory([&](const TSerial::PortRequest&) { return transport(); });
         serial.OnRxData = [&](TSerial& s) {
             std::uint8_t b;
             while (s.ReadByte(b) == 1)

@@ -24,7 +24,8 @@ class Rfc2217Boardsim : public testing::Test {
         const auto address = ParsePortAddress(server->address());
         ASSERT_TRUE(address) << "server said '" << server->address() << "'";
         ASSERT_EQ(address->kind, PortAddress::Kind::Rfc2217);
-        serial.SetTransportFactory([a = *address](int) { return CreateTransport(a); });
+        serial.SetTransportFactory(
+            [a = *address](const TSerial::PortRequest&) { return CreateTransport(a); });
         serial.SetNotifyErrors(neEvent);
         serial.OnError = [this](TSerial& s) { errors.push_back(s.ErrorCode()); };
         serial.OnRxData = [this](TSerial& s) {

@@ -94,8 +94,9 @@ TEST(Rfc2217EndOfStream, AReaderThatClosesOnTheErrorStillGetsTheReply) {
     TSerial serial;
     serial.SetNotifyErrors(neEvent);
     const int clientEnd = pair.clientEnd();
-    serial.SetTransportFactory(
-        [clientEnd](int) { return std::make_unique<PairedRfc2217>(clientEnd); });
+    serial.SetTransportFactory([clientEnd](const TSerial::PortRequest&) {
+        return std::make_unique<PairedRfc2217>(clientEnd);
+    });
     std::string got;
     std::vector<int> errors;
     serial.OnRxData = [&](TSerial& s) {

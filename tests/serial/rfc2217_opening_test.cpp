@@ -102,8 +102,9 @@ class Rfc2217Opening : public testing::Test {
         serial.OnOpenFailed = [this](TSerial& s) { failures.push_back(s.ErrorCode()); };
     }
     void leadTo(std::string host, int port) {
-        serial.SetTransportFactory(
-            [host, port](int) { return std::make_unique<Rfc2217Transport>(host, port); });
+        serial.SetTransportFactory([host, port](const TSerial::PortRequest&) {
+            return std::make_unique<Rfc2217Transport>(host, port);
+        });
     }
 
     test::ScriptedPrompter prompter; // neDialog: every error shows its box here

@@ -29,8 +29,9 @@ class Rfc2217Ser2net : public testing::Test {
         server = std::make_unique<test::Ser2net>(pty.slave());
         ASSERT_TRUE(server->ready()) << "ser2net did not start";
         const int port = server->port();
-        serial.SetTransportFactory(
-            [port](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", port); });
+        serial.SetTransportFactory([port](const TSerial::PortRequest&) {
+            return std::make_unique<Rfc2217Transport>("127.0.0.1", port);
+        });
     }
     // Opens and waits until the connection is there, so the far end is listening to the line.
     void open() {
@@ -123,8 +124,9 @@ TEST(Rfc2217, NoServerMeansNoPort) {
     const test::UnusedTcpPort unused;
     const int port = unused.port();
     ASSERT_GT(port, 0);
-    serial.SetTransportFactory(
-        [port](int) { return std::make_unique<Rfc2217Transport>("127.0.0.1", port); });
+    serial.SetTransportFactory([port](const TSerial::PortRequest&) {
+        return std::make_unique<Rfc2217Transport>("127.0.0.1", port);
+    });
     serial.SetActive(true);
     // The connection is made in the background: the refusal comes a moment later.
     ASSERT_TRUE(test::WaitUntil([&] { return !errors.empty(); }));

@@ -15,8 +15,9 @@ class TSerialPty : public testing::Test {
   protected:
     TSerialPty() : serial(&prompter) {
         test::EnsureApp();
-        serial.SetTransportFactory(
-            [this](int) { return std::make_unique<TtyTransport>(pty.slave()); });
+        serial.SetTransportFactory([this](const TSerial::PortRequest&) {
+            return std::make_unique<TtyTransport>(pty.slave());
+        });
         serial.SetNotifyErrors(neEvent);
         serial.OnError = [this](TSerial& s) { errors.push_back(s.ErrorCode()); };
         serial.SetBaudrate(19200);
@@ -254,14 +255,17 @@ TEST_F(TSerialPty, AMissingDeviceOrOneInUseDoesNotOpen) {
     std::vector<int> otherErrors;
     other.SetNotifyErrors(neEvent);
     other.OnError = [&](TSerial& s) { otherErrors.push_back(s.ErrorCode()); };
-    other.SetTransportFactory([this](int) { return std::make_unique<TtyTransport>(pty.slave()); });
+    other.SetTransportFactory([this](const TSerial::PortRequest&) {
+        return std::make_unique<TtyTransport>(pty.slave());
+    });
     open();
     other.SetActive(true);
     EXPECT_FALSE(other.Active());
     EXPECT_EQ(otherErrors, std::vector<int>{EBUSY});
 
-    other.SetTransportFactory(
-        [](int) { return std::make_unique<TtyTransport>("/dev/bw-no-such-tty"); });
+    other.SetTransportFactory([](const TSerial::PortRequest&) {
+        return std::make_unique<TtyTransport>("/dev/bw-no-such-tty");
+    });
     other.SetActive(true);
     EXPECT_FALSE(other.Active());
     EXPECT_EQ(other.ErrorCode(), ENOENT);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "serial_test_support.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {
@@ -16,8 +17,9 @@ class TSerialFake : public testing::Test {
   protected:
     TSerialFake() : serial(&prompter) {
         test::EnsureApp();
-        serial.SetTransportFactory([this](int port) {
-            ports.push_back(port);
+        serial.SetTransportFactory([this](const TSerial::PortRequest& request) {
+            ports.push_back(request.number);
+            addresses.push_back(request.address);
             auto t = std::make_unique<FakeTransport>(log, openError);
             fake = t.get();
             return t;
@@ -34,6 +36,7 @@ class TSerialFake : public testing::Test {
     FakeLog log;
     int openError = 0;
     std::vector<int> ports;
+    std::vector<PortAddress> addresses; // what each opening asked the factory for
     FakeTransport* fake = nullptr;
     std::vector<int> errors;
     TSerial serial;
@@ -81,6 +84,8 @@ TEST_F(TSerialFake, PropertyChangesReopenAnOpenPortAsTabled) {
     const std::vector<Case> cases = {
         {"same port", [](TSerial& s) { s.SetPort(1); }, false},
         {"other port", [](TSerial& s) { s.SetPort(3); }, true},
+        {"an address", [](TSerial& s) { s.SetAddress(ParsePortAddress("sim")); }, true},
+        {"no address, as before", [](TSerial& s) { s.SetAddress(std::nullopt); }, false},
         {"same rate", [](TSerial& s) { s.SetBaudrate(9600); }, false},
         {"other rate", [](TSerial& s) { s.SetBaudrate(19200); }, true},
         {"invalid rate", [](TSerial& s) { s.SetBaudrate(19201); }, false},
@@ -102,7 +107,9 @@ TEST_F(TSerialFake, PropertyChangesReopenAnOpenPortAsTabled) {
         SCOPED_TRACE(c.what);
         TSerial s(&prompter);
         FakeLog caseLog;
-        s.SetTransportFactory([&caseLog](int) { return std::make_unique<FakeTransport>(caseLog); });
+        s.SetTransportFactory([&caseLog](const TSerial::PortRequest&) {
+            return std::make_unique<FakeTransport>(caseLog);
+        });
         s.SetActive(true);
         c.change(s);
         EXPECT_EQ(caseLog.opens, c.reopens ? 2 : 1);
@@ -231,6 +238,30 @@ TEST_F(TSerialFake, TheFactoryIsAskedForThePortNumber) {
     serial.SetPort(7);
     open();
     EXPECT_EQ(ports, std::vector<int>{7});
+}
+
+// The number leads through ports.conf until an address is given beside it; from then on every
+// number leads to that address, and the number the user chose still goes with the request.
+TEST_F(TSerialFake, TheFactoryGetsTheAddressGivenBesideTheNumberElseWhereTheNumberLeads) {
+    const test::TempDir dir;
+    std::ofstream(dir.file("ports.conf")) << "7 = rfc2217://board.local:4000\n";
+    serial.SetProgramDir(dir.dir());
+    const PortAddress mapped{PortAddress::Kind::Rfc2217, "", "board.local", 4000};
+    const PortAddress given{PortAddress::Kind::Rfc2217, "", "10.0.0.9", 2217};
+    serial.SetPort(7);
+    EXPECT_EQ(serial.OpenedAddress(), std::nullopt);
+    open();
+    EXPECT_EQ(serial.OpenedAddress(), mapped);
+
+    serial.SetAddress(given); // reopens the open port at the address
+    EXPECT_EQ(serial.AddressOf(3), given);
+    serial.SetActive(false);
+    EXPECT_EQ(serial.OpenedAddress(), given) << "kept after closing, for naming the port";
+
+    serial.SetAddress(std::nullopt);
+    EXPECT_EQ(serial.AddressOf(7), mapped);
+    EXPECT_EQ(ports, (std::vector<int>{7, 7}));
+    EXPECT_EQ(addresses, (std::vector<PortAddress>{mapped, given}));
 }
 
 TEST_F(TSerialFake, SendStringLongerThanTheTxQueueIsRefused) {
