@@ -59,7 +59,7 @@ int RunPorts(CliContext& ctx) {
         ctx.output.Error("ports takes no arguments");
         return kExitUsage;
     }
-    const std::string programDir = ctx.paths.ReadDir;
+    const std::string programDir = ctx.paths.WriteDir;
     const std::vector<MachinePort> machine = ListMachinePorts();
     const std::vector<NumberedPort> numbers = DescribePortNumbers(programDir, machine);
     const std::vector<std::string> confErrors = LoadPortsConf(programDir).errors;

@@ -12,9 +12,10 @@ namespace bw {
 RuntimeSession::RuntimeSession(ProgramPaths paths, FrontEnd frontEnd)
     : frontEnd_(frontEnd), viewTap_(*this, frontEnd.view), boxTap_(*this, frontEnd.prompter),
       scheduler_(timers_, gate_), serial_(&frontEnd.prompter), port_(serial_, &boxTap_) {
-    // The port numbers lead through the ports.conf of the directory the program started with,
-    // as the port dialog and the command line's port list read it.
-    serial_.SetProgramDir(paths.ReadDir);
+    // The port numbers lead through the ports.conf beside the settings (the program's directory,
+    // or the user's configuration directory for an installed program), as the port dialog and
+    // the command line's port list read and write it.
+    serial_.SetProgramDir(paths.WriteDir);
     serial_.SetStandInMaker([this] { return MakeStandIn(); });
     model_ = std::make_unique<ProjModel>(std::move(paths), boxTap_, frontEnd_.fileDialogs,
                                          frontEnd_.linkDialogs, port_, scheduler_, viewTap_);

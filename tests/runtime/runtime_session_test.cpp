@@ -295,6 +295,23 @@ TEST(SessionPortArgument, TheAddressGoesWithThePortAndANumberLeadsThroughPortsCo
     }
 }
 
+// An installed program keeps the user's files in the configuration directory, apart from the
+// files it was installed with: ports.conf is read from there, where the port dialog writes it.
+TEST(SessionPortArgument, PortsConfIsTheOneBesideTheSettings) {
+    test::EnsureApp();
+    test::TempDir installed;
+    test::TempDir config;
+    ASSERT_TRUE(WriteFileAtomic(installed.file("ports.conf"), "2 = rfc2217://wrong.local:1\n"));
+    ASSERT_TRUE(WriteFileAtomic(config.file("ports.conf"), "2 = rfc2217://board.local:4000\n"));
+    test::ScriptedPrompter prompter;
+    test::NoDialogs dialogs;
+    test::RecordingView view;
+    RuntimeSession session(ProgramPaths{installed.dir(), config.dir()},
+                           FrontEnd{prompter, dialogs, dialogs, view});
+    session.Model().SetPortNumber(2);
+    EXPECT_EQ(session.PortName(), "rfc2217://board.local:4000");
+}
+
 // reset begins as on any port, then the user sees what a port that does not open shows, and the
 // reset ends once, with an outcome a front end can tell from a silent board.
 TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
