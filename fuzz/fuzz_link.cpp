@@ -72,7 +72,7 @@ class SendChecker : public test::Peer {
         } else if (bytes == std::vector<std::uint8_t>{'P', 18} ||
                    bytes == std::vector<std::uint8_t>{'P', 19}) {
             // The auto program loop's waits for a chip are asked for only while it runs.
-            BW_FUZZ_CHECK(e.Screen().AutoProgramChecked);
+            BW_FUZZ_CHECK(e.Facts().AutoProgram);
         }
     }
 
@@ -155,6 +155,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BW_FUZZ_CHECK(e.State() == LinkState::Idle);
     BW_FUZZ_CHECK(!e.Timer1Enabled());
     BW_FUZZ_CHECK(!e.WaitPending());
-    BW_FUZZ_CHECK(e.Screen().ControlsEnabled);
+    BW_FUZZ_CHECK(e.Facts().ControlsEnabled);
     return 0;
 }

@@ -83,7 +83,8 @@ void TimeRepaints(gui::CodeImage& view, CodeMemory& memory, const char* where) {
     for (int position = 0; position <= memory.Scroll.Max; position += step) {
         memory.Scroll.Position = position;
         const auto start = Clock::now();
-        view.repaint();
+        // What the window repaints on a scroll: the part the drawing reaches.
+        view.repaint(view.DrawnRect());
         frames.push_back(Ms(Clock::now() - start));
     }
     std::sort(frames.begin(), frames.end());

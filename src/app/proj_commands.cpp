@@ -50,7 +50,7 @@ void ProjModel::ICSPMode1Click() {
     if (!IsChipSelected(chips_.IsChipSelected(), prompter_)) return;
     const bool on = !chips_.ICSPMode1Checked();
     chips_.SetICSPMode(on);
-    if (on && link_->Screen().AutoProgramChecked)
+    if (on && link_->Facts().AutoProgram)
         ShowMessage(prompter_, MsgKind::Information,
                     "Auto Program Mode may not work correctly when ICSP is enabled.");
     Notify(ModelChange::Selection);

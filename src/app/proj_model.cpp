@@ -95,7 +95,7 @@ bool ProjModel::ExecuteStartupProcedures(const std::vector<std::string>& argumen
     Settings start;
     start.AutoUpdateFiles1 = files_->AutoUpdateFiles1();
     start.EepLineMode = files_->EepLineMode();
-    start.Positive1 = link_->Screen().Positive1Checked;
+    start.Positive1 = link_->Facts().PositiveReset;
     start.ICSPMode1 = chips_.ICSPMode1Checked();
     const SettingsLoad load = LoadSettingsFile(paths_.WriteDir + kSettingsFileName, start);
     if (!load.refusal.empty()) ShowMessage(prompter_, MsgKind::Warning, load.refusal);
@@ -166,7 +166,7 @@ Settings ProjModel::CurrentSettings() const {
                      : std::string();
     s.AutoUpdateFiles1 = files_->AutoUpdateFiles1();
     s.ProgrammerModel = link_->ProgrammerModel();
-    s.Positive1 = link_->Screen().Positive1Checked;
+    s.Positive1 = link_->Facts().PositiveReset;
     s.IgnoreBlankCheck1 = ignoreBlankCheck_;
     s.CalInsertStyle = calOptions_.CalInsertStyle;
     s.EepLineMode = files_->EepLineMode();
@@ -242,7 +242,7 @@ void ProjModel::ResetCodeMemory() {
 }
 
 void ProjModel::SetCaption() {
-    caption_ = MainWindowCaption(link_->Screen().TitleText, files_->FileList());
+    caption_ = MainWindowCaption(TitleText(link_->ProgrammerModel()), files_->FileList());
     Notify(ModelChange::Caption);
 }
 

@@ -22,6 +22,7 @@
 #include "app/windows/code_editor.h"
 #include "app/windows/fuse_edit_form.h"
 #include "app/windows/fuse_value_window.h"
+#include "app/windows/link_screen.h"
 #include "app/windows/oscal_dialog.h"
 #include "calib/cal_insert_style.h"
 #include "calib/calib_hooks.h"
@@ -181,9 +182,13 @@ class ProjModel : private LinkHost, private LinkSwitches {
     const std::string& Caption() const { return caption_; }
     bool StartupPending() const { return startupPending_; }
     bool CloseRequested() const { return closeRequested_; }
-    const std::string& StatusText() const { return link_->Screen().StatusLabel; }
-    // What front ends read of the link, so none of them reaches into it.
-    const LinkScreen& Screen() const { return link_->Screen(); }
+    const std::string& StatusText() const { return link_->Facts().Status; }
+    // What front ends read of the link, so none of them reaches into it: the windows' part, and
+    // the facts a front end without windows asks for.
+    LinkScreen Screen() const { return LinkScreenOf(link_->Facts()); }
+    bool AutoProgramRunning() const { return link_->Facts().AutoProgram; }
+    bool PositiveReset() const { return link_->Facts().PositiveReset; }
+    bool PortOpen() const { return link_->Facts().PortNow == PortState::Open; }
     // No exchange with the board under way (link state 0).
     bool LinkIdle() const { return link_->State() == LinkState::Idle; }
     // Idle with nothing pending that could start one: no probe out, no wait running.

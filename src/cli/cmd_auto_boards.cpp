@@ -78,7 +78,7 @@ void BoardRunner::Step(Board& board) {
     // this board, once the link has come to rest: the probe that follows a silence ends the
     // command it cut into, and that command is to be logged as it ended.
     const ProjModel& model = s.Model();
-    if (board.phase == Board::Phase::Programming && !model.Screen().AutoProgramChecked &&
+    if (board.phase == Board::Phase::Programming && !model.AutoProgramRunning() &&
         model.LinkAtRest())
         Stop(board, kExitNoAnswer, "auto", "no-answer");
 }
@@ -90,7 +90,7 @@ void BoardRunner::OnFinished(Board& board, LinkOperation op, LinkOutcome outcome
             return Stop(board, *exit, OperationName(op), OutcomeName(outcome));
         ProjModel& model = s.Model();
         s.Runtime().Run([&] { model.AutoProgramClick(); });
-        if (!model.Screen().AutoProgramChecked) return Stop(board, kExitRefused, "auto", "refused");
+        if (!model.AutoProgramRunning()) return Stop(board, kExitRefused, "auto", "refused");
         board.phase = Board::Phase::Programming;
         return;
     }
@@ -115,7 +115,7 @@ void BoardRunner::Stop(Board& board, int exit, std::string operation, std::strin
     if (!board.session) return;
     DeviceSession& s = *board.session;
     s.Runtime().Run([&] {
-        if (s.Model().Screen().AutoProgramChecked) s.Model().AutoProgramClick();
+        if (s.Model().AutoProgramRunning()) s.Model().AutoProgramClick();
     });
     s.Close();
 }

@@ -38,13 +38,13 @@ int RunCheck(CliContext& ctx) {
 
     BoardCheckFacts f;
     f.model = s.Model().ProgrammerModel();
-    f.resetLevel = ModelInfo(f.model).ResetPolarityMenu && s.Model().Screen().Positive1Checked;
+    f.resetLevel = ModelInfo(f.model).ResetPolarityMenu && s.Model().PositiveReset();
     s.Runtime().SetReceiveWatch([&f](const std::uint8_t* data, std::size_t size) {
         f.heard.insert(f.heard.end(), data, data + size);
     });
     const std::optional<int> connected = s.Connect();
     f.port = s.Runtime().PortName();
-    f.opened = s.Model().Screen().ComLabelHint;
+    f.opened = s.Model().PortOpen();
     if (f.opened) {
         f.reset = connected ? OutcomeOfExit(*connected) : LinkOutcome::Success;
         f.applied = s.Runtime().AppliedLineSettings();

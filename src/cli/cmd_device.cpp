@@ -194,15 +194,14 @@ int RunAuto(CliContext& ctx) {
     BoardJob job{true, *files, {}, {}};
     job.run = [&](DeviceSession& s) -> int {
         ProjModel& model = s.Model();
-        const LinkScreen& screen = model.Screen();
         model.AutoProgramClick();
-        if (!screen.AutoProgramChecked) return kExitRefused;
+        if (!model.AutoProgramRunning()) return kExitRefused;
         // Each chip is one programming run of the auto program loop; --count ends the loop.
         int result = kExitOk;
         for (int done = 0; result == kExitOk && (ctx.options.count < 0 || done < ctx.options.count);
              ++done)
             result = s.Run([] {});
-        if (screen.AutoProgramChecked) model.AutoProgramClick();
+        if (model.AutoProgramRunning()) model.AutoProgramClick();
         return result;
     };
     return RunOnBoard(ctx, job);

@@ -29,9 +29,9 @@ void BoardCheckRun::Start() {
     }
     facts_ = {};
     facts_.port = session_.PortName();
-    facts_.opened = model.Screen().ComLabelHint;
+    facts_.opened = model.PortOpen();
     facts_.model = model.ProgrammerModel();
-    facts_.resetLevel = ModelInfo(facts_.model).ResetPolarityMenu && model.Screen().Positive1Checked;
+    facts_.resetLevel = ModelInfo(facts_.model).ResetPolarityMenu && model.PositiveReset();
     facts_.modelAfter = facts_.model;
     if (!facts_.opened) {
         Report();

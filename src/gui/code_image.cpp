@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -67,6 +68,15 @@ void CodeImage::changeEvent(QEvent* event) {
     const QFontMetricsF metrics(font_);
     cellWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
     rowHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.lineSpacing())));
+    rawFont_ = QRawFont::fromFont(font_);
+    glyphs_.fill(0);
+    if (rawFont_.isValid()) {
+        QString printable;
+        for (int c = 0x20; c < 0x7F; ++c) printable += QLatin1Char(static_cast<char>(c));
+        const QList<quint32> indexes = rawFont_.glyphIndexesForString(printable);
+        for (qsizetype i = 0; i < indexes.size() && i < printable.size(); ++i)
+            glyphs_[static_cast<std::size_t>(0x20 + i)] = indexes[i];
+    }
     updateGeometry();
 }
 
@@ -97,6 +107,12 @@ QRect CodeImage::RowRect(int row) const {
 
 QRect CodeImage::GutterRect() const {
     return {0, 0, X(kCodeGutterRight), height()};
+}
+
+QRect CodeImage::DrawnRect() const {
+    // The drawing's width, and a cell to spare for a segment's rounding.
+    return {0, 0, std::min(width(), X(kCodeViewWidth) + static_cast<int>(std::ceil(cellWidth_))),
+            height()};
 }
 
 QSize CodeImage::sizeHint() const {
@@ -138,17 +154,41 @@ void CodeImage::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font_);
     const int ascent = QFontMetrics(font_).ascent();
+    QGlyphRun run;
+    run.setRawFont(rawFont_);
+    QList<quint32> indexes;
+    QList<QPointF> positions;
     for (const CodeViewRow& row : drawing.Rows) {
         for (const CodeViewText& segment : row.Segments) {
-            const QString text = QString::fromStdString(segment.Text);
+            const std::string& text = segment.Text;
             const int x = X(segment.X);
             const int y = Y(row.Top);
             const int width = static_cast<int>(std::ceil(text.size() * cellWidth_));
             painter.fillRect(QRect(x, y, width, rowHeight_), Background(segment.Background, roles));
             painter.setPen(Foreground(segment, roles));
-            painter.drawText(QPoint(x, y + ascent), text);
+            if (!GlyphsFor(text, indexes, positions)) {
+                painter.drawText(QPoint(x, y + ascent), QString::fromStdString(text));
+                continue;
+            }
+            run.setGlyphIndexes(indexes);
+            run.setPositions(positions);
+            painter.drawGlyphRun(QPointF(x, y + ascent), run);
         }
     }
+}
+
+bool CodeImage::GlyphsFor(const std::string& text, QList<quint32>& indexes,
+                          QList<QPointF>& positions) const {
+    indexes.resize(static_cast<qsizetype>(text.size()));
+    positions.resize(static_cast<qsizetype>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const quint32 glyph = c < glyphs_.size() ? glyphs_[c] : 0;
+        if (glyph == 0) return false;
+        indexes[static_cast<qsizetype>(i)] = glyph;
+        positions[static_cast<qsizetype>(i)] = QPointF(static_cast<qreal>(i) * cellWidth_, 0);
+    }
+    return true;
 }
 
 void CodeImage::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/dialog_buttons.h"
 #include "gui/hex_validator.h"
 
 namespace bw::gui {
@@ -15,7 +15,7 @@ namespace {
 constexpr int kDebugHelpContext = 4;
 }
 
-DebugForm::DebugForm(QWidget* parent, std::function<void(int, QWidget*)> help)
+DebugForm::DebugForm(QWidget* parent, HelpOpener help)
     : QDialog(parent), edit_(new QLineEdit(QStringLiteral("0000"), this)) {
     setObjectName(QStringLiteral("DebugFm"));
     setWindowTitle(QStringLiteral("DEBUG Vector"));
@@ -28,22 +28,12 @@ DebugForm::DebugForm(QWidget* parent, std::function<void(int, QWidget*)> help)
     // Other keys are dropped silently; lower-case digits come out upper case.
     edit_->setValidator(new HexValidator(edit_));
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("HelpBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this, help = std::move(help)] { help(kDebugHelpContext, this); });
-
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(edit_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelHelpButtons(this, kDebugHelpContext, std::move(help)));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -4,8 +4,9 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <string>
+
+#include "gui/dialog_buttons.h"
 
 class QLineEdit;
 
@@ -15,7 +16,7 @@ class DebugForm : public QDialog {
     Q_OBJECT
   public:
     // help: opens a help topic for this dialog (context 4).
-    DebugForm(QWidget* parent, std::function<void(int, QWidget*)> help);
+    DebugForm(QWidget* parent, HelpOpener help);
 
     // Shows `text` in the edit; afterwards `text` holds the edit's text, whichever button closed
     // the dialog. True for OK.

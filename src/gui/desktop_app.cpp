@@ -84,8 +84,17 @@ DesktopApp::DesktopApp(DesktopOptions options)
         options.productionFiles ? *options.productionFiles : qtProductionFiles_,
         QDir::homePath().toStdString() + "/");
     auto* boardCheck = new BoardCheckRun(*session_, signals_, prompter_, run, window_.get());
+    Prompter& prompter = prompter_;
     window_->SetParts({shell, production, trace_.get(), boardCheck,
-                       [session] { return session->PortName(); }});
+                       [session] { return session->PortName(); },
+                       [session, &prompter] {
+                           // Said before any port opens, even for a quick run: the numbers may
+                           // lead to other devices than the user set up.
+                           std::string text;
+                           for (const std::string& warning : session->PortsConfWarnings())
+                               text += (text.empty() ? "" : "\r") + warning;
+                           if (!text.empty()) ShowMessage(prompter, MsgKind::Warning, text);
+                       }});
     window_->Bind(model, signals_, run, std::move(options.arguments));
 }
 

@@ -1,9 +1,10 @@
 #include "gui/erase_form.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "gui/dialog_buttons.h"
 
 namespace bw::gui {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr int kEraseHelpContext = 3;
 }
 
-EraseForm::EraseForm(QWidget* parent, std::function<void(int, QWidget*)> help)
+EraseForm::EraseForm(QWidget* parent, HelpOpener help)
     : QDialog(parent), echeck_(new QRadioButton(QStringLiteral("Erase Check"), this)),
       echip_(new QRadioButton(QStringLiteral("Erase Chip"), this)) {
     setObjectName(QStringLiteral("EraseFm"));
@@ -20,20 +21,10 @@ EraseForm::EraseForm(QWidget* parent, std::function<void(int, QWidget*)> help)
     echip_->setObjectName(QStringLiteral("Echip"));
     echeck_->setChecked(true);
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->button(QDialogButtonBox::Help)->setObjectName(QStringLiteral("HelpBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this, help = std::move(help)] { help(kEraseHelpContext, this); });
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(echeck_);
     layout->addWidget(echip_);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelHelpButtons(this, kEraseHelpContext, std::move(help)));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

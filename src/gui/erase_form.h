@@ -4,9 +4,9 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <optional>
 
+#include "gui/dialog_buttons.h"
 #include "link/link_io.h"
 
 class QRadioButton;
@@ -17,7 +17,7 @@ class EraseForm : public QDialog {
     Q_OBJECT
   public:
     // help: opens a help topic for this dialog (context 3).
-    EraseForm(QWidget* parent, std::function<void(int, QWidget*)> help);
+    EraseForm(QWidget* parent, HelpOpener help);
 
     // Starts at "Erase Check" every time; the choice on OK, nullopt on Cancel or the close box.
     std::optional<EraseChoice> Ask();

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "link/link_io.h"
+#include "app/windows/link_screen.h"
 
 class QLabel;
 class QProgressBar;

@@ -338,6 +338,7 @@ void MainWindow::Command(const std::function<void()>& command) {
 
 void MainWindow::ExecuteStartupProcedures() {
     if (startupDone_ || !model_) return;
+    if (parts_.beforeStartup) parts_.beforeStartup();
     bool open = false;
     run_([&] { open = model_->ExecuteStartupProcedures(arguments_); });
     startupDone_ = true;
@@ -488,7 +489,7 @@ void MainWindow::ShowCodeMemory() {
     codeScroll_->setRange(0, std::max(scroll.Max, 0));
     codeScroll_->setPageStep(scroll.Rows);
     codeScroll_->setValue(scroll.Position);
-    codeImage_->update();
+    codeImage_->ShowChange();
 }
 
 void MainWindow::ShowOptions() {

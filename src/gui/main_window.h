@@ -55,6 +55,9 @@ class MainWindow : public QMainWindow {
         BoardCheckRun* boardCheck = nullptr;
         // Where the port leads: "/dev/ttyUSB0", "rfc2217://host:port", "sim".
         std::function<std::string()> portName;
+        // Runs once the window is on screen, before the start-up opens the port: what the user
+        // must know first (a ports.conf that could not be read numbers the ports differently).
+        std::function<void()> beforeStartup;
     };
     void SetParts(Parts parts);
 

@@ -62,11 +62,11 @@ void LinkEngine::EndExchangeEarly(std::uint8_t sent) {
         CloseMainWindow();
         return;
     }
-    if (screen_.AutoProgramChecked) {
+    if (facts_.AutoProgram) {
         Timer1Off();
         AwaitQuiet();
         AfterQuiet([this] {
-            if (!screen_.AutoProgramChecked) return; // switched off meanwhile
+            if (!facts_.AutoProgram) return; // switched off meanwhile
             Send({cmd::kEnterCommandMode, cmd::kWaitForRemoval});
             linkState_ = LinkState::AutoRemovalAck;
             Timer1On();

@@ -59,7 +59,7 @@ void LinkEngine::ProgramCommand() {
     const ProgrammingCounts counts = host_.SetProgrammingDataSize();
     romWordsToProgram_ = counts.RomWords;
     eepromBytesToProgram_ = counts.EepromBytes;
-    screen_.ProgressBar1.Max = chip.ROMsize;
+    facts_.Progress.Max = chip.ROMsize;
     BeginOp(LinkOperation::Program);
     InitialiseProgrammerVariables(LinkState::BlankRomStart);
     afterBlankState_ = chip.ROMsize != 0 && romWordsToProgram_ != 0 ? LinkState::ProgRomStart
@@ -80,7 +80,7 @@ void LinkEngine::ReadButtClick() {
     }
     host_.ResetCodeMemory();
     host_.SetCaption();
-    screen_.ProgressBar1.Max = Chip().ROMsize;
+    facts_.Progress.Max = Chip().ROMsize;
     BeginOp(LinkOperation::Read);
     InitialiseProgrammerVariables(LinkState::ReadRomStart);
 }
@@ -92,7 +92,7 @@ void LinkEngine::VerfButtClick() {
         Message(MsgKind::Information, "Nothing to verify");
         return Refuse(LinkOperation::Verify);
     }
-    screen_.ProgressBar1.Max = Chip().ROMsize;
+    facts_.Progress.Max = Chip().ROMsize;
     BeginOp(LinkOperation::Verify);
     InitialiseProgrammerVariables(LinkState::VerifyRomStart);
 }
@@ -102,7 +102,7 @@ void LinkEngine::BlankButtClick() {
     if (!CheckButtonsAllow(true)) return Refuse(LinkOperation::Blank);
     const ChipRecord& chip = Chip();
     afterBlankState_ = LinkState::None;
-    screen_.ProgressBar1.Max = chip.ROMsize;
+    facts_.Progress.Max = chip.ROMsize;
     LinkState operation = LinkState::BlankRomStart;
     LinkOperation op = LinkOperation::Blank;
     if (chip.FlashChip) {
@@ -177,7 +177,7 @@ void LinkEngine::WriteDebugClick() {
 }
 
 void LinkEngine::AutoProgramClick() {
-    if (screen_.AutoProgramChecked) {
+    if (facts_.AutoProgram) {
         if (commandWaiting_) {
             // Its press of Program waits for the quiet: it ends with the loop.
             commandWaiting_ = false;
@@ -197,16 +197,12 @@ void LinkEngine::AutoProgramClick() {
     // A command left hanging by the probe (the controls came back) ends unanswered here, as it
     // would when the next command begins: the loop may be switched off before it starts one.
     Finish(LinkOutcome::NoAnswer);
-    screen_.AutoProgramChecked = true;
-    screen_.AutoLabel = "Auto";
-    screen_.IcspMenuEnabled = false;
-    screen_.FlyButtonsVisible = false;
-    screen_.FlyStatus.clear();
-    screen_.FlyShown = true;
+    facts_.AutoProgram = true;
+    facts_.AutoProgramStatus.clear();
     ScreenChanged();
     DisableUserButtons();
     AfterQuiet([this] {
-        if (!screen_.AutoProgramChecked) return; // switched off meanwhile
+        if (!facts_.AutoProgram) return; // switched off meanwhile
         Send({cmd::kEnterCommandMode, cmd::kWaitForInsertion});
         linkState_ = LinkState::AutoInsertAck;
         Timer1On();

@@ -10,10 +10,7 @@ namespace bw {
 LinkEngine::LinkEngine(LinkPort& port, Scheduler& scheduler, LinkView& view, Prompter& prompter,
                        LinkHost& host, const LinkSwitches* switches)
     : port_(port), scheduler_(scheduler), view_(view), prompter_(prompter), host_(host),
-      switches_(switches) {
-    screen_.TitleText = TitleText(model_);
-    screen_.FlyCaption = ModelInfo(model_).TitleWord;
-}
+      switches_(switches) {}
 
 LinkEngine::~LinkEngine() {
     Timer1Off();
@@ -66,19 +63,19 @@ void LinkEngine::CancelWait() {
 // --- what the user sees ---
 
 void LinkEngine::SetStatus(const std::string& text) {
-    screen_.StatusLabel = text;
+    facts_.Status = text;
     view_.StatusChanged(text);
 }
 
 void LinkEngine::SetProgress(int position) {
-    screen_.ProgressBar1.Position = position;
-    screen_.FlyProgressBar.Position = position;
-    view_.ProgressChanged(screen_.ProgressBar1);
+    facts_.Progress.Position = position;
+    facts_.FlyProgress.Position = position;
+    view_.ProgressChanged(facts_.Progress);
 }
 
 void LinkEngine::SetProgressMax(int max) {
-    screen_.ProgressBar1.Max = max;
-    screen_.FlyProgressBar.Max = max;
+    facts_.Progress.Max = max;
+    facts_.FlyProgress.Max = max;
     SetProgress(0);
 }
 
@@ -129,7 +126,7 @@ void LinkEngine::CloseMainWindow() {
 }
 
 bool LinkEngine::CommandsLocked() const {
-    return !screen_.ControlsEnabled || waitId_.has_value();
+    return !facts_.ControlsEnabled || waitId_.has_value();
 }
 
 bool LinkEngine::Locked(LinkOperation op) {
@@ -154,7 +151,7 @@ bool LinkEngine::CheckButtonsAllow(bool chipRequired) {
 }
 
 void LinkEngine::DisableUserButtons() {
-    screen_.ControlsEnabled = false;
+    facts_.ControlsEnabled = false;
     ScreenChanged();
 }
 
@@ -165,13 +162,8 @@ void LinkEngine::SetProgramVersion(int model, bool reload) {
     // The save question comes while the chip and the data are still there to be saved; data
     // the user wants kept and that was not written keeps the model as it is.
     if (reload && !host_.FileSaveQuery()) return;
-    model_ = model;
-    screen_.ProgrammerModel = model;
-    const bool polarity = ModelInfo(model).ResetPolarityMenu;
-    resetLevel_ = polarity ? screen_.Positive1Checked : false;
-    screen_.ResetPolarityEnabled = polarity;
-    screen_.FlyCaption = ModelInfo(model).TitleWord;
-    screen_.TitleText = TitleText(model);
+    facts_.Model = model;
+    resetLevel_ = ModelInfo(model).ResetPolarityMenu ? facts_.PositiveReset : false;
     ScreenChanged();
     host_.SetCaption();
     host_.DeselectChip();
@@ -184,22 +176,22 @@ void LinkEngine::SetProgramVersion(int model, bool reload) {
 }
 
 void LinkEngine::ModelClick(int model) {
-    if (model < 0 || model >= kProgrammerModels || model == model_) return;
+    if (model < 0 || model >= kProgrammerModels || model == facts_.Model) return;
     if (CommandsLocked()) return;
     if (!CheckButtonsAllow(false)) return;
     SetProgramVersion(model, true);
 }
 
 void LinkEngine::SetPositive1Checked(bool checked) {
-    screen_.Positive1Checked = checked;
-    if (ModelInfo(model_).ResetPolarityMenu) resetLevel_ = checked;
+    facts_.PositiveReset = checked;
+    if (ModelInfo(facts_.Model).ResetPolarityMenu) resetLevel_ = checked;
     ScreenChanged();
 }
 
 void LinkEngine::Positive1Click() {
-    if (CommandsLocked() || !screen_.ResetPolarityEnabled) return;
-    screen_.Positive1Checked = !screen_.Positive1Checked;
-    resetLevel_ = screen_.Positive1Checked;
+    if (CommandsLocked() || !ModelInfo(facts_.Model).ResetPolarityMenu) return;
+    facts_.PositiveReset = !facts_.PositiveReset;
+    resetLevel_ = facts_.PositiveReset;
     ScreenChanged();
     Reset1Click();
 }
@@ -218,19 +210,17 @@ bool LinkEngine::ActivateSerialPort(int portNumber) {
         ok = port_.open(portNumber) && port_.isOpen();
     }
     if (ok) {
-        screen_.ComLabel = "COM " + std::to_string(portNumber);
-        screen_.ComLabelHint = true;
+        facts_.Port = portNumber;
+        facts_.PortNow = PortState::Open;
     } else {
         PortProblem(portNumber);
         // A number outside 1..9 fails before anything is closed: the port that is open stays
-        // open, and the label keeps naming it.
+        // open, and stays the one in use.
         if (!port_.isOpen()) {
-            screen_.ComLabel = "COM x";
-            screen_.ComLabelHint = false;
+            facts_.Port = 0;
+            facts_.PortNow = PortState::Closed;
         }
     }
-    // The menu item offers what can be done with the port as it is.
-    screen_.SerialOffCaption = port_.isOpen() ? "Turn Serial &Off" : "Turn Serial &On";
     ScreenChanged();
     return ok;
 }
@@ -249,9 +239,8 @@ void LinkEngine::PortFailed() {
     // As a port that does not open: the same box and labels. What began on the port (the reset
     // after opening, the waits of turning it on) ends here, and the controls come back.
     PortProblem(portNumber_);
-    screen_.ComLabel = "COM x";
-    screen_.ComLabelHint = false;
-    screen_.SerialOffCaption = "Turn Serial &On";
+    facts_.Port = 0;
+    facts_.PortNow = PortState::Closed;
     ResetSerial(true);
     Finish(LinkOutcome::PortFailed);
 }
@@ -264,9 +253,8 @@ void LinkEngine::SerialOff1Click() {
     if (CommandsLocked()) return;
     if (port_.isOpen()) {
         port_.close();
-        screen_.SerialOffCaption = "Turn Serial &On";
-        screen_.ComLabelEnabled = false;
-        screen_.ComLabelHint = false;
+        facts_.PortNow = PortState::Closed;
+        facts_.PortTurnedOff = true;
         ScreenChanged();
         // Whatever the status line said of the board no longer holds.
         SetStatus("Serial port off");
@@ -280,8 +268,7 @@ void LinkEngine::SerialOff1Click() {
             linkState_ = LinkState::PortOn;
             Timer1On();
             DisableUserButtons();
-            screen_.ComLabelEnabled = true;
-            screen_.ComLabelHint = true;
+            facts_.PortTurnedOff = false;
             ScreenChanged();
         });
     });
@@ -314,7 +301,7 @@ void LinkEngine::ResetSerial(bool showReady) {
     Timer1Off();
     CancelWait();
     resetPending_ = true;
-    screen_.ControlsEnabled = true;
+    facts_.ControlsEnabled = true;
     SetProgress(0);
     linkState_ = LinkState::Idle;
     rxBuffer_.clear();
@@ -326,16 +313,9 @@ void LinkEngine::ResetSerial(bool showReady) {
     probeSent_ = false;
     fusePassPending_ = false;
     configAfterVerify_ = false;
-    // Whatever ends auto program gives the small program window back as it was before: its
-    // buttons, no stale "Waiting for chip ..." text, and hidden again.
-    if (screen_.AutoProgramChecked) {
-        screen_.FlyButtonsVisible = true;
-        screen_.FlyStatus.clear();
-        screen_.FlyShown = false;
-    }
-    screen_.AutoProgramChecked = false;
-    screen_.AutoLabel.clear();
-    screen_.IcspMenuEnabled = true;
+    // Whatever ends auto program leaves no stale "Waiting for chip ..." behind.
+    if (facts_.AutoProgram) facts_.AutoProgramStatus.clear();
+    facts_.AutoProgram = false;
     ScreenChanged();
     host_.EnableCalibrationPanel();
     if (showReady) SetStatus("Ready");
@@ -395,13 +375,14 @@ void LinkEngine::Timer1Timer() {
     if (resetPending_) {
         ResetSerial(false);
         SetStatus("Reset error...");
-        const bool polarity = ModelInfo(model_).ResetPolarityMenu;
+        const bool polarity = ModelInfo(facts_.Model).ResetPolarityMenu;
         const std::string port =
             port_.isOpen() ? "COM " + std::to_string(portNumber_) : std::string("None");
         Message(MsgKind::Error,
                 "Reset failed. Please check...\r\rCommunications port, currently [ " + port + " ]" +
                     "\r" + (polarity ? "Serial / USB switch\r" : "") +
-                    "Board connections and power" + "\r" + "Mode =  [ " + ModelInfo(model_).Name +
+                    "Board connections and power" + "\r" + "Mode =  [ " +
+                    ModelInfo(facts_.Model).Name +
                     " ], make sure this setting matches programmer board");
         SetStatus("Ready");
         resetPending_ = false;

@@ -17,6 +17,7 @@
 #include "common/prompter.h"
 #include "link/config_block.h"
 #include "link/debug_vector.h"
+#include "link/link_facts.h"
 #include "link/link_io.h"
 #include "link/link_state.h"
 
@@ -81,7 +82,7 @@ class LinkEngine {
     void Serial1RxData(const std::uint8_t* data, std::size_t size);
 
     // --- State, read by views and tests ---
-    const LinkScreen& Screen() const { return screen_; }
+    const LinkFacts& Facts() const { return facts_; }
     // The switches of an engine built without an owner for them.
     LinkOptions& Options() {
         assert(!switches_ && "the switches belong to their owner");
@@ -90,7 +91,7 @@ class LinkEngine {
     LinkState State() const { return linkState_; }
     const std::vector<std::uint8_t>& RxBuffer() const { return rxBuffer_; }
     const ConfigBlock& Config() const { return configBlock_; }
-    int ProgrammerModel() const { return model_; }
+    int ProgrammerModel() const { return facts_.Model; }
     bool ResetLevel() const { return resetLevel_; }
     bool ResetPending() const { return resetPending_; }
     bool ProbeSent() const { return probeSent_; }
@@ -270,12 +271,11 @@ class LinkEngine {
     // The switches as they stand now: the owner's, else the engine's own.
     LinkOptions Switches() const { return switches_ ? switches_->CurrentLinkOptions() : ownOptions_; }
 
-    LinkScreen screen_;
+    LinkFacts facts_;
     LinkOptions ownOptions_;
     const LinkSwitches* switches_ = nullptr;
 
     // link control
-    int model_ = 1;
     bool resetLevel_ = true;
     bool resetPending_ = false;
     bool probeSent_ = false;

@@ -63,37 +63,13 @@ struct ProgressBar {
     int Position = 0;
 };
 
-// The link's part of the main window and the small program window, as plain data.
-struct LinkScreen {
-    std::string StatusLabel = "Ready";
-    ProgressBar ProgressBar1;   // main window
-    ProgressBar FlyProgressBar; // small program window
-    std::string AutoLabel;
-    std::string ComLabel = "COM x";
-    bool ComLabelEnabled = true;
-    bool ComLabelHint = false; // "Double click to change port" shown
-    std::string SerialOffCaption = "Turn Serial &Off";
-    // ButtonPanel, ChipSelect and the File, Programmer, Options and Help menus.
-    bool ControlsEnabled = true;
-    bool AutoProgramChecked = false;
-    bool IcspMenuEnabled = true;
-    int ProgrammerModel = 1; // the checked model item
-    bool ResetPolarityEnabled = true;
-    bool Positive1Checked = true;
-    std::string TitleText;  // title word, a blank and the version text
-    std::string FlyCaption; // title word
-    std::string FlyStatus;
-    bool FlyButtonsVisible = true;
-    bool FlyShown = false;
-};
-
 // Notifications to whatever shows the link's state. All have empty defaults.
 class LinkView {
   public:
     virtual ~LinkView() = default;
     virtual void StatusChanged(const std::string& /*text*/) {}
     virtual void ProgressChanged(const ProgressBar& /*bar*/) {}
-    // Anything else in LinkScreen changed.
+    // Anything else in the link's facts (LinkFacts) changed.
     virtual void ScreenChanged() {}
     // A chip command or a board reset begins its exchange with the board.
     virtual void Started(LinkOperation /*op*/) {}

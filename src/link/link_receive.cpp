@@ -44,7 +44,7 @@ void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
           chip.EraseMode, chip.ProgramTries, chip.OverProgram})
         Send({static_cast<std::uint8_t>(value & 0xFF)});
     dataIndex_ = 0;
-    screen_.FlyProgressBar.Max = screen_.ProgressBar1.Max;
+    facts_.FlyProgress.Max = facts_.Progress.Max;
     linkState_ = LinkState::Params;
     cancelRequested_ = false;
     operationCode_ = operationCode;
@@ -113,7 +113,7 @@ bool LinkEngine::HonourCancel() {
 }
 
 void LinkEngine::CanButtClick() {
-    if (screen_.AutoProgramChecked) {
+    if (facts_.AutoProgram) {
         ResetProgrammer();
         return;
     }
@@ -421,7 +421,7 @@ void LinkEngine::OnAwaitQuit() {
     Finish(pendingOutcome_);
     if (Switches().QuickMode) {
         CloseMainWindow();
-    } else if (screen_.AutoProgramChecked) {
+    } else if (facts_.AutoProgram) {
         Send({cmd::kEnterCommandMode, cmd::kWaitForRemoval});
         linkState_ = LinkState::AutoRemovalAck;
     } else {

@@ -21,8 +21,4 @@ const ProgrammerModelInfo& ModelInfo(int model) {
     return kModels.at(static_cast<std::size_t>(model));
 }
 
-std::string TitleText(int model) {
-    return std::string(ModelInfo(model).TitleWord) + " v140904 ";
-}
-
 } // namespace bw

@@ -1,8 +1,6 @@
 #pragma once
 // The six programmer board models and what the link needs to know about each.
 
-#include <string>
-
 namespace bw {
 
 constexpr int kProgrammerModels = 6;
@@ -17,8 +15,5 @@ struct ProgrammerModelInfo {
 
 // The model's entry; model must be 0..5.
 const ProgrammerModelInfo& ModelInfo(int model);
-
-// "Kestrel Birch-A v140904 " and the like.
-std::string TitleText(int model);
 
 } // namespace bw

@@ -24,16 +24,17 @@ void LinkEngine::OnAnnouncement() {
         Finish(LinkOutcome::ProtocolError);
         return;
     }
-    if (type != model_) {
+    if (type != facts_.Model) {
         ResetSerial(false);
         SetStatus("System matching...");
-        Message(MsgKind::Information, std::string("Program mode = ") + ModelInfo(model_).Name +
+        Message(MsgKind::Information, std::string("Program mode = ") +
+                                          ModelInfo(facts_.Model).Name +
                                           ", connected board = " + ModelInfo(type).Name + "." +
                                           "\r" + "\r" + "Will attempt to match the board");
         ModelClick(type);
         // The user kept the data that the model change would have cleared: the board stays
         // unmatched, and the reset ends so.
-        if (model_ != type) {
+        if (facts_.Model != type) {
             SetStatus("Ready");
             Finish(LinkOutcome::Mismatch);
         }
@@ -65,7 +66,7 @@ void LinkEngine::OnBoardType() {
     rxBuffer_.clear();
     if (type > 5) {
         rxError_ = true;
-    } else if (type == model_) {
+    } else if (type == facts_.Model) {
         Send({cmd::kVoltagesOn});
         linkState_ = LinkState::VoltsOn;
     } else {
@@ -73,7 +74,7 @@ void LinkEngine::OnBoardType() {
         SetStatus("Error...");
         Timer1Off();
         Message(MsgKind::Error, std::string("You are trying to connect to [ ") +
-                                    ModelInfo(model_).Name + " ]" + "\r" + "\r" +
+                                    ModelInfo(facts_.Model).Name + " ]" + "\r" + "\r" +
                                     "Please select [ " + ModelInfo(type).Name +
                                     " ] to match your programmer board.");
         Timer1On();

@@ -88,7 +88,7 @@ void LinkEngine::OnAutoInsertAck() {
     linkState_ = LinkState::AutoInsert;
     Timer1Off();
     SetStatus("Waiting for chip insertion...");
-    screen_.FlyStatus = "Waiting for chip insertion...";
+    facts_.AutoProgramStatus = "Waiting for chip insertion...";
     ScreenChanged();
     if (!rxBuffer_.empty()) OnAutoInsert();
 }
@@ -105,7 +105,7 @@ void LinkEngine::OnAutoRemovalAck() {
     linkState_ = LinkState::AutoRemoval;
     Timer1Off();
     SetStatus("Waiting for chip removal...");
-    screen_.FlyStatus = "Waiting for chip removal...";
+    facts_.AutoProgramStatus = "Waiting for chip removal...";
     ScreenChanged();
     if (!rxBuffer_.empty()) OnAutoRemoval();
 }

@@ -244,7 +244,7 @@ void LinkEngine::OnProgConfigCheck() {
     Timer1Off();
     SetProgress(0);
     if (IdCheckFails()) return;
-    if (FuseCheck12And14() && !screen_.AutoProgramChecked && !Switches().QuickMode)
+    if (FuseCheck12And14() && !facts_.AutoProgram && !Switches().QuickMode)
         Message(MsgKind::Information, "Programming complete.");
     Timer1On();
 }
@@ -311,7 +311,7 @@ void LinkEngine::OnProg16FuseCheck() {
     bool same = true;
     for (int k = 1; k <= kMaxFuseWords && same; ++k)
         same = !FuseMismatch(k, kFuseLabels16[k - 1], configBlock_.Fuse(k));
-    if (same && !screen_.AutoProgramChecked) {
+    if (same && !facts_.AutoProgram) {
         SetStatus("Programming result...");
         if (!Switches().QuickMode) Message(MsgKind::Information, "Programming complete");
     }

@@ -108,7 +108,7 @@ std::unique_ptr<SerialTransport> RuntimeSession::MakeStandIn() {
     sim::BoardOptions options =
         chip ? sim::BoardOptions::ForRecord(*chip, model_->ProgrammerModel()) : sim::BoardOptions{};
     options.boardType = model_->ProgrammerModel();
-    options.positiveReset = model_->Screen().Positive1Checked;
+    options.positiveReset = model_->PositiveReset();
     // In the auto program loop the chip leaves the socket and a new one arrives by itself.
     options.autoChipPolls = 5;
     options.faults = standInFaults_;
@@ -292,14 +292,14 @@ void RuntimeSession::RecordCommand(LinkOperation op, LinkOutcome outcome) {
     }
     benchError_ = bench_->Record(facts);
     if (!benchError_) return;
-    const bool autoProgram = model_->Screen().AutoProgramChecked;
+    const bool autoProgram = model_->AutoProgramRunning();
     ShowMessage(frontEnd_.prompter, MsgKind::Error,
                 "The production record could not be written:\r\r" + *benchError_ +
                     (autoProgram ? "\r\rAuto program stops." : ""));
     if (!autoProgram) return;
     // After the handler that is running: the loop is switched off as its menu item does.
     gate_.Enter([this] {
-        if (model_->Screen().AutoProgramChecked) model_->AutoProgramClick();
+        if (model_->AutoProgramRunning()) model_->AutoProgramClick();
     });
 }
 

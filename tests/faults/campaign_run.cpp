@@ -131,7 +131,7 @@ struct Snapshot {
 Snapshot Take(CampaignRig& r) {
     LinkEngine& e = r.rig().engine;
     return {r.rig().host.chip,           e.Options(),    e.ProgrammerModel(), e.ResetLevel(),
-            e.Screen().Positive1Checked, e.PortNumber(), r.rig().host.code};
+            e.Facts().PositiveReset, e.PortNumber(), r.rig().host.code};
 }
 
 bool SameChip(const ChipRecord& a, const ChipRecord& b) {
@@ -313,13 +313,13 @@ bool Finished(const OpSpec& spec, CampaignRig& r) {
     if (!spec.autoLoop) return r.rig().finishedCount(spec.op) > 0;
     // Round the loop to the next chip, or out of it (a fault ends the loop).
     LinkEngine& e = r.rig().engine;
-    if (!e.Screen().AutoProgramChecked) return r.idle();
+    if (!e.Facts().AutoProgram) return r.idle();
     return r.rig().finishedCount(spec.op) > 0 && e.State() == LinkState::AutoInsert;
 }
 
 // The user switches the auto program loop off, if it still runs.
 void LeaveAutoLoop(const OpSpec& spec, CampaignRig& r) {
-    if (spec.autoLoop && r.rig().engine.Screen().AutoProgramChecked)
+    if (spec.autoLoop && r.rig().engine.Facts().AutoProgram)
         r.rig().engine.AutoProgramClick();
 }
 

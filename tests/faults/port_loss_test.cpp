@@ -118,7 +118,7 @@ void ExpectReportedAndIdle(PortRig& r, const std::string& error) {
     EXPECT_EQ(r.said("Reset failed. Please check..."), 1);
     EXPECT_EQ(r.view.finished.front().op, LinkOperation::Read);
     EXPECT_EQ(r.view.finished.front().outcome, LinkOutcome::NoAnswer);
-    EXPECT_EQ(r.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(r.engine.Facts().Status, "Ready");
     // Nothing more happens once the link is idle.
     const std::size_t shown = r.prompter.asked.size();
     r.runUntil([] { return false; }, 3000);
@@ -161,7 +161,7 @@ TEST(PortLoss, DeviceFileRemovedMidRead) {
     board.setDtr(false);
     board.setDtr(true); // the announcement
     ASSERT_TRUE(r.runUntil(
-        [&] { return r.engine.Screen().StatusLabel == "Birch-A board connected"; }, 5000, pump));
+        [&] { return r.engine.Facts().Status == "Birch-A board connected"; }, 5000, pump));
     r.engine.ReadButtClick();
     ASSERT_TRUE(r.runUntil([&] { return gone; }, 5000, pump));
     // The hang-up is seen in real time, before the engine's clock moves on: its watchdog

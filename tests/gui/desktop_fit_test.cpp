@@ -89,6 +89,7 @@ class DesktopFitTest : public QObject {
     Q_OBJECT
   private slots:
     void codeViewRowsFollowTheWindow();
+    void codeViewDrawsOnlyWhereItRepaints();
     void wheelOverTheCodeViewScrollsIt();
     void windowComesBackWhereItStood();
     void darkPaletteReadsWell_data();
@@ -145,6 +146,45 @@ void DesktopFitTest::codeViewRowsFollowTheWindow() {
     QCOMPARE(memory.Scroll.Position, lines - rows); // the top line stays where it was
     bar->setValue(bar->maximum());
     QCOMPARE(memory.Scroll.Position + memory.Scroll.Rows, lines);
+}
+
+// A scroll repaints only the part of the view the drawing reaches; everything to its right must
+// then stay blank, whatever the lines hold and at any font size, or a scroll would leave stale text.
+void DesktopFitTest::codeViewDrawsOnlyWhereItRepaints() {
+    GuiRig rig;
+    rig.Start();
+    QVERIFY(rig.WaitIdle());
+    LoadChip(rig, "18F4620");
+    auto* view = rig.Find<gui::CodeImage>("CodeImage");
+    auto* bar = rig.Find<QScrollBar>("CodeScroll");
+    rig.Window().resize(2400, 900);
+    for (const qreal points : {0.0, 20.0}) {
+        if (points > 0) {
+            QFont font = view->font();
+            font.setPointSizeF(points);
+            view->setFont(font);
+        }
+        QTRY_VERIFY(view->DrawnRect().width() < view->width());
+        // The top (headings and the first ROM lines) and the end (the EEPROM's lines).
+        for (const int position : {0, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(position);
+            const QImage image = view->grab().toImage();
+            const QColor base = view->palette().color(QPalette::Base);
+            const int from = view->DrawnRect().right() + 1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = from; x < image.width(); ++x)
+                    QVERIFY2(image.pixelColor(x, y) == base,
+                             qPrintable(QStringLiteral("%1 pt, line %2: pixel %3,%4")
+                                            .arg(points)
+                                            .arg(position)
+                                            .arg(x)
+                                            .arg(y)));
+            // And the drawing is there: its right-hand columns hold text.
+            QVERIFY(TextContrast(image, QRect(from - 4 * view->DrawnRect().width() / 10, 0,
+                                              4 * view->DrawnRect().width() / 10, image.height()),
+                                 base) > 3);
+        }
+    }
 }
 
 void DesktopFitTest::wheelOverTheCodeViewScrollsIt() {

@@ -136,6 +136,30 @@ class LinkDialogsTest : public QObject {
         QCOMPARE(text, std::string("0200"));
     }
 
+    // The erase and debug vector dialogs share their button row: Enter in the dialog's control
+    // presses OK, Esc is Cancel.
+    void enterAcceptsAndEscapeCancelsTheHelpDialogs() {
+        struct Case {
+            const char* what;
+            QWidget* control;
+            std::function<bool()> ask; // true when the dialog was accepted
+        };
+        std::string text = "0200";
+        const Case cases[] = {
+            {"erase", dialogs_->EraseFm().Echip(),
+             [this] { return dialogs_->EraseDialog().has_value(); }},
+            {"debug vector", dialogs_->DebugFm().DbEdit(),
+             [this, &text] { return dialogs_->DebugDialog(text); }},
+        };
+        for (const Case& c : cases) {
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+                WhenModal([&](QDialog&) { QTest::keyClick(c.control, key); });
+                QVERIFY2(c.ask() == (key == Qt::Key_Return), c.what);
+            }
+        }
+        QVERIFY(helpAsked_.empty());
+    }
+
     // A Help button opens its topic beside the dialog, which stays usable; Contents afterwards
     // goes back to the owner window.
     void helpOpensTopicBesideTheAskingDialog() {

@@ -149,7 +149,7 @@ class LinkWindowsTest : public QObject {
     void portDialogChangesThePort() {
         Rig rig;
         QVERIFY(rig.Connect("16F84A"));
-        QCOMPARE(rig.Model().Link().Screen().ComLabel, std::string("COM 1"));
+        QCOMPARE(rig.Model().Screen().ComLabel, std::string("COM 1"));
         WhenModal([&](QDialog& dialog) {
             QLineEdit* edit = rig.dialogs->PortFm().PortEdit();
             QCOMPARE(edit->text(), QStringLiteral("1"));
@@ -158,7 +158,7 @@ class LinkWindowsTest : public QObject {
         });
         rig.Run([&] { rig.Model().Link().Port1Click(); });
         QCOMPARE(rig.Model().Link().PortNumber(), 2);
-        QCOMPARE(rig.Model().Link().Screen().ComLabel, std::string("COM 2"));
+        QCOMPARE(rig.Model().Screen().ComLabel, std::string("COM 2"));
         QCOMPARE(rig.Model().CurrentSettings().Port, 2);
         QVERIFY(rig.Model().Link().CommandsLocked()); // until the board has announced itself
     }

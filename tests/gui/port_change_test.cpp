@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "gui_fixture.h"
 
 using namespace bw;
@@ -17,6 +20,7 @@ class PortChangeTest : public QObject {
     void portDialogConnectsToTheBoardThere();
     void turningThePortOffAndOn();
     void portThatDoesNotOpenIsNamedInOneBox();
+    void portsConfThatCannotBeReadIsSaidFirst();
 };
 
 // Port 2 is another stand-in board. Its line lets it run as soon as the port is open, so it
@@ -86,6 +90,39 @@ void PortChangeTest::portThatDoesNotOpenIsNamedInOneBox() {
     QVERIFY2(rig.prompter.texts() == expected, rig.prompter.transcript().c_str());
     QCOMPARE(rig.prompter.asked[0].kind, MsgKind::Error);
     QCOMPARE(rig.Find<QLabel>("ComLabel")->text(), QString("COM x"));
+}
+
+// A ports.conf that leads to an endless device or a pipe is refused, not read: the first box of
+// the start-up names the file and the reason, and the window goes on with the ports numbered as
+// without it.
+void PortChangeTest::portsConfThatCannotBeReadIsSaidFirst() {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"symlink to /dev/zero",
+         [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         "not a regular file"},
+        {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        GuiRig rig;
+        const std::string conf = rig.dir + "ports.conf";
+        QVERIFY(::unlink(conf.c_str()) == 0);
+        QVERIFY2(c.make(conf), c.what);
+        rig.Start();
+        QVERIFY(rig.WaitIdle());
+        QVERIFY2(!rig.prompter.asked.empty(), c.what);
+        const auto& first = rig.prompter.asked.front();
+        QCOMPARE(first.kind, MsgKind::Warning);
+        QVERIFY2(first.text.find("ports.conf") != std::string::npos, first.text.c_str());
+        QVERIFY2(first.text.find(c.reason) != std::string::npos, first.text.c_str());
+        QVERIFY2(first.text.find("Ports are numbered as without it.") != std::string::npos,
+                 first.text.c_str());
+    }
 }
 
 QTEST_MAIN(PortChangeTest)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/windows/link_screen.h"
 #include "common/hex_text.h"
 #include "support/board_rig.h"
 
@@ -92,7 +93,7 @@ TEST(BoardFailures, OneFaultOneReaction) {
             EXPECT_EQ(r.rig.prompter.last(), c.message);
         }
         if (*c.status != '\0') {
-            EXPECT_EQ(r.engine().Screen().StatusLabel, c.status);
+            EXPECT_EQ(r.engine().Facts().Status, c.status);
         }
     }
 }
@@ -122,7 +123,7 @@ TEST(BoardFailures, WrongDeviceIdAnsweredNoEndsTheExchange) {
     EXPECT_EQ(r.rig.prompter.last(),
               "The programmer does not recognise the [16F84A] processor\r\rContinue anyway?");
     EXPECT_TRUE(StatusShown(r.rig, "Confirming..."));
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
+    EXPECT_EQ(r.engine().Facts().Status, "Ready");
     EXPECT_TRUE(r.code().ROM.empty());
 }
 
@@ -162,7 +163,7 @@ TEST(BoardFailures, SilenceLeadsToTheProbeAndABoardReset) {
     // The reset brings the board back.
     ASSERT_TRUE(r.run(LinkOperation::Reset, 5000));
     EXPECT_EQ(r.rig.outcome(LinkOperation::Reset), LinkOutcome::Success);
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_EQ(r.engine().Facts().Status, "Birch-A board connected");
 }
 
 TEST(BoardFailures, SplitAndJoinedRepliesChangeNothing) {
@@ -202,7 +203,7 @@ TEST(BoardFailures, CancelDuringATransferResetsTheBoard) {
     ASSERT_TRUE(r.run(LinkOperation::Read));
     EXPECT_EQ(r.rig.outcome(LinkOperation::Read), LinkOutcome::Cancelled);
     EXPECT_TRUE(r.code().ROM.empty());
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Resetting Burnwell...");
+    EXPECT_EQ(r.engine().Facts().Status, "Resetting Burnwell...");
     ASSERT_TRUE(r.run(LinkOperation::Reset, 5000));
     EXPECT_FALSE(r.engine().CommandsLocked());
 }
@@ -251,7 +252,7 @@ TEST(BoardOperations, ChipInfoShowsRevisionAndDeviceId) {
     r.engine().ReadChipID1Click();
     ASSERT_TRUE(r.run(LinkOperation::ChipInfo));
     EXPECT_EQ(r.rig.prompter.last(), "[16F84A]   Version 7\r\rChip ID = 0560");
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
+    EXPECT_EQ(r.engine().Facts().Status, "Ready");
 }
 
 TEST(BoardOperations, ChipInfoIsRefusedWithoutAnIdWord) {
@@ -301,8 +302,8 @@ TEST(BoardOperations, AutoProgramProgramsChipAfterChip) {
     Fill(r.code(), chip);
     r.engine().Options().AutoUpdateFiles = false;
     r.engine().AutoProgramClick();
-    EXPECT_EQ(r.engine().Screen().AutoLabel, "Auto");
-    EXPECT_FALSE(r.engine().Screen().IcspMenuEnabled);
+    EXPECT_EQ(LinkScreenOf(r.engine().Facts()).AutoLabel, "Auto");
+    EXPECT_FALSE(LinkScreenOf(r.engine().Facts()).IcspMenuEnabled);
     for (int run = 0; run < 3; ++run) {
         ASSERT_TRUE(r.run(LinkOperation::Program, 20000)) << run;
         EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Success);
@@ -311,8 +312,8 @@ TEST(BoardOperations, AutoProgramProgramsChipAfterChip) {
     for (const auto& q : r.rig.prompter.asked)
         EXPECT_NE(q.text, "Programming complete.");
     r.engine().AutoProgramClick();
-    EXPECT_FALSE(r.engine().Screen().AutoProgramChecked);
-    EXPECT_EQ(r.engine().Screen().AutoLabel, "");
+    EXPECT_FALSE(r.engine().Facts().AutoProgram);
+    EXPECT_EQ(LinkScreenOf(r.engine().Facts()).AutoLabel, "");
     EXPECT_EQ(r.engine().State(), LinkState::Idle);
     EXPECT_FALSE(r.engine().Timer1Enabled());
 }
@@ -325,13 +326,13 @@ TEST(BoardOperations, CancelInAutoProgramGivesTheFlyWindowBack) {
     ASSERT_TRUE(r.connect());
     Fill(r.code(), chip);
     r.engine().AutoProgramClick();
-    EXPECT_TRUE(r.engine().Screen().FlyShown);
-    EXPECT_FALSE(r.engine().Screen().FlyButtonsVisible);
+    EXPECT_TRUE(LinkScreenOf(r.engine().Facts()).FlyShown);
+    EXPECT_FALSE(LinkScreenOf(r.engine().Facts()).FlyButtonsVisible);
     r.rig.run(500);
-    EXPECT_EQ(r.engine().Screen().FlyStatus, "Waiting for chip insertion...");
+    EXPECT_EQ(r.engine().Facts().AutoProgramStatus, "Waiting for chip insertion...");
     r.engine().CanButtClick();
     ASSERT_TRUE(r.run(LinkOperation::Reset, 5000));
-    const LinkScreen& screen = r.engine().Screen();
+    const LinkScreen screen = LinkScreenOf(r.engine().Facts());
     EXPECT_FALSE(screen.AutoProgramChecked);
     EXPECT_FALSE(screen.FlyShown);
     EXPECT_TRUE(screen.FlyButtonsVisible);

@@ -88,7 +88,7 @@ TEST_P(FullStack, ProgramReadBackAndVerify) {
     EXPECT_EQ(r.rig.outcome(LinkOperation::Program), LinkOutcome::Success);
     ASSERT_FALSE(r.rig.prompter.asked.empty());
     EXPECT_EQ(r.rig.prompter.last(), c.complete);
-    EXPECT_EQ(r.engine().Screen().StatusLabel, "Ready");
+    EXPECT_EQ(r.engine().Facts().Status, "Ready");
     EXPECT_FALSE(r.engine().CommandsLocked());
     for (int i = 0; i < c.chip.ROMsize; ++i)
         ASSERT_EQ(r.board.chip().romWord(i), programmed.ROM[static_cast<std::size_t>(i)]) << i;

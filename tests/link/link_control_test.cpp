@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/windows/link_screen.h"
 #include "support/link_harness.h"
 
 namespace bw::test {
@@ -19,7 +20,7 @@ struct LinkControl : ::testing::Test {
 
 TEST_F(LinkControl, ResetPulsesDtrAndMatchesTheAnnouncement) {
     rig.engine.ResetProgrammer();
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Resetting Burnwell...");
+    EXPECT_EQ(rig.engine.Facts().Status, "Resetting Burnwell...");
     EXPECT_TRUE(rig.engine.CommandsLocked());
     // Positive polarity: DTR cleared (held in reset) for 1000 ms, then set.
     ASSERT_EQ(rig.port.dtr.size(), 1u);
@@ -35,7 +36,7 @@ TEST_F(LinkControl, ResetPulsesDtrAndMatchesTheAnnouncement) {
     EXPECT_TRUE(rig.engine.Timer1Enabled());
 
     rig.deliverNow(B({'B', 1}));
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_EQ(rig.engine.Facts().Status, "Birch-A board connected");
     EXPECT_FALSE(rig.engine.CommandsLocked());
     EXPECT_FALSE(rig.engine.Timer1Enabled());
     EXPECT_EQ(rig.engine.State(), LinkState::Idle);
@@ -47,7 +48,7 @@ TEST_F(LinkControl, ResetPulsesDtrAndMatchesTheAnnouncement) {
 TEST_F(LinkControl, NegativePolarityPulsesTheOtherWay) {
     rig.engine.SetProgramVersion(2, false);
     rig.engine.Positive1Click(); // unchecks Positive, checks Negative, resets with level 0
-    EXPECT_FALSE(rig.engine.Screen().Positive1Checked);
+    EXPECT_FALSE(rig.engine.Facts().PositiveReset);
     EXPECT_FALSE(rig.engine.ResetLevel());
     ASSERT_EQ(rig.port.dtr.size(), 1u);
     EXPECT_TRUE(rig.port.dtr[0].level);
@@ -58,11 +59,11 @@ TEST_F(LinkControl, NegativePolarityPulsesTheOtherWay) {
 TEST_F(LinkControl, ModelsWithoutPolarityMenuRunAtLevelZero) {
     rig.engine.SetProgramVersion(3, false);
     EXPECT_FALSE(rig.engine.ResetLevel());
-    EXPECT_FALSE(rig.engine.Screen().ResetPolarityEnabled);
-    EXPECT_EQ(rig.engine.Screen().TitleText, "Kestrel Cedar v140904 ");
-    EXPECT_EQ(rig.engine.Screen().FlyCaption, "Kestrel Cedar");
+    EXPECT_FALSE(LinkScreenOf(rig.engine.Facts()).ResetPolarityEnabled);
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).TitleText, "Kestrel Cedar v140904 ");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).FlyCaption, "Kestrel Cedar");
     rig.engine.Positive1Click(); // menu disabled: nothing happens
-    EXPECT_TRUE(rig.engine.Screen().Positive1Checked);
+    EXPECT_TRUE(rig.engine.Facts().PositiveReset);
     EXPECT_TRUE(rig.port.dtr.empty());
 }
 
@@ -83,7 +84,7 @@ TEST_F(LinkControl, AnnouncementInTwoPiecesIsMatched) {
         r.clock.advance(1000);
         for (const Bytes& event : c.events)
             r.deliverNow(event);
-        EXPECT_EQ(r.engine.Screen().StatusLabel, "Birch-A board connected");
+        EXPECT_EQ(r.engine.Facts().Status, "Birch-A board connected");
         EXPECT_EQ(r.outcome(LinkOperation::Reset), LinkOutcome::Success);
         EXPECT_TRUE(r.engine.RxBuffer().empty());
         EXPECT_TRUE(r.prompter.asked.empty());
@@ -117,7 +118,7 @@ TEST_F(LinkControl, LoneByteOtherThanBIsDroppedAndTheWatchdogReportsResetFailure
               "Reset failed. Please check...\r\rCommunications port, currently [ COM 1 ]\r"
               "Serial / USB switch\rBoard connections and power\rMode =  [ Birch-A ], make sure "
               "this setting matches programmer board");
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(rig.engine.Facts().Status, "Ready");
     EXPECT_FALSE(rig.engine.ResetPending());
     EXPECT_FALSE(rig.engine.Timer1Enabled());
     EXPECT_EQ(rig.outcome(LinkOperation::Reset), LinkOutcome::NoAnswer);
@@ -143,7 +144,7 @@ TEST_F(LinkControl, AnnouncementWithUnknownTypeGoesIdleSilently) {
     EXPECT_EQ(rig.engine.State(), LinkState::Idle);
     EXPECT_FALSE(rig.engine.CommandsLocked());
     EXPECT_TRUE(rig.prompter.asked.empty());
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Resetting Burnwell...");
+    EXPECT_EQ(rig.engine.Facts().Status, "Resetting Burnwell...");
 }
 
 TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
@@ -156,8 +157,8 @@ TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
     EXPECT_EQ(rig.prompter.last(), "Program mode = Birch-A, connected board = Cedar.\r\rWill "
                                    "attempt to match the board");
     EXPECT_EQ(rig.engine.ProgrammerModel(), 3);
-    EXPECT_EQ(rig.engine.Screen().ProgrammerModel, 3);
-    EXPECT_FALSE(rig.engine.Screen().ResetPolarityEnabled);
+    EXPECT_EQ(rig.engine.Facts().Model, 3);
+    EXPECT_FALSE(LinkScreenOf(rig.engine.Facts()).ResetPolarityEnabled);
     EXPECT_FALSE(rig.engine.ResetLevel());
     // The save question comes while the chip and its data are still there to be saved.
     const std::vector<std::string> order{"FileSaveQuery", "DeselectChip", "ReloadChipList",
@@ -171,7 +172,7 @@ TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
     rig.clock.advance(1000);
     EXPECT_FALSE(rig.port.dtr.back().level);
     rig.deliverNow(B({'B', 3}));
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Cedar board connected");
+    EXPECT_EQ(rig.engine.Facts().Status, "Cedar board connected");
     ASSERT_EQ(rig.view.finished.size(), 1u);
     EXPECT_EQ(rig.view.finished[0].outcome, LinkOutcome::Success);
 }
@@ -184,7 +185,7 @@ TEST_F(LinkControl, ModelChangeStopsWhenTheDataToKeepWasNotSaved) {
     const std::size_t lineChanges = rig.port.dtr.size();
     rig.engine.ModelClick(3);
     EXPECT_EQ(rig.engine.ProgrammerModel(), 1);
-    EXPECT_EQ(rig.engine.Screen().ProgrammerModel, 1);
+    EXPECT_EQ(rig.engine.Facts().Model, 1);
     EXPECT_EQ(rig.host.calls, std::vector<std::string>{"FileSaveQuery"});
     EXPECT_EQ(rig.port.dtr.size(), lineChanges); // no board reset
     EXPECT_FALSE(rig.engine.CommandsLocked());
@@ -196,7 +197,7 @@ TEST_F(LinkControl, ModelChangeStopsWhenTheDataToKeepWasNotSaved) {
     EXPECT_FALSE(rig.host.called("DeselectChip"));
     EXPECT_FALSE(rig.engine.CommandsLocked());
     EXPECT_EQ(rig.outcome(LinkOperation::Reset), LinkOutcome::Mismatch);
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(rig.engine.Facts().Status, "Ready");
 }
 
 TEST_F(LinkControl, QuickModePressesProgramOneSecondAfterTheMatch) {
@@ -261,7 +262,7 @@ TEST_F(LinkControl, ProtocolQueryMatchesP018) {
         EXPECT_EQ(r.engine.State(), LinkState::AwaitQuit);
         r.deliverNow(S("Q"));
         EXPECT_EQ(r.engine.State(), LinkState::Idle);
-        EXPECT_EQ(r.engine.Screen().StatusLabel, "Ready");
+        EXPECT_EQ(r.engine.Facts().Status, "Ready");
         EXPECT_EQ(r.outcome(LinkOperation::Protocol), c.outcome);
     }
 }
@@ -289,7 +290,7 @@ TEST_F(LinkControl, ProtocolQueryLocksTheControlsUntilItEnds) {
     rig.engine.ProgButtClick();
     EXPECT_EQ(rig.port.sent, B({'P', 21}));
     EXPECT_EQ(rig.outcome(LinkOperation::Program), LinkOutcome::Refused);
-    EXPECT_FALSE(rig.engine.Screen().AutoProgramChecked);
+    EXPECT_FALSE(rig.engine.Facts().AutoProgram);
     rig.deliverNow(S("PP018"));
     rig.deliverNow(S("Q"));
     EXPECT_EQ(rig.outcome(LinkOperation::Protocol), LinkOutcome::Success);
@@ -314,7 +315,7 @@ TEST_F(LinkControl, ProbeAnsweredWithQuestionMarksReportsAFunctionError) {
     rig.clock.advance(1400);
     rig.deliverNow(S("??"));
     EXPECT_EQ(rig.prompter.last(), "Received function not supported by this firmware version.");
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(rig.engine.Facts().Status, "Ready");
     EXPECT_EQ(rig.engine.State(), LinkState::Idle);
     EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::ProtocolError);
 }
@@ -327,7 +328,7 @@ TEST_F(LinkControl, UnansweredProbeResetsTheBoard) {
     EXPECT_TRUE(rig.prompter.asked.empty());
     rig.clock.advance(100);
     EXPECT_EQ(rig.prompter.last(), "The board is not responding\r\rAbout to apply reset...");
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Resetting Burnwell...");
+    EXPECT_EQ(rig.engine.Facts().Status, "Resetting Burnwell...");
     EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::NoAnswer);
     EXPECT_TRUE(rig.engine.ResetPending());
 }
@@ -352,11 +353,11 @@ TEST_F(LinkControl, TurningThePortOnMatchesTheAnnouncement) {
     rig.connect();
     rig.engine.SerialOff1Click();
     EXPECT_FALSE(rig.port.isOpen());
-    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &On");
-    EXPECT_FALSE(rig.engine.Screen().ComLabelEnabled);
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).SerialOffCaption, "Turn Serial &On");
+    EXPECT_FALSE(LinkScreenOf(rig.engine.Facts()).ComLabelEnabled);
     rig.engine.SerialOff1Click();
     EXPECT_TRUE(rig.port.isOpen());
-    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).SerialOffCaption, "Turn Serial &Off");
     EXPECT_TRUE(rig.engine.WaitPending());
     rig.clock.advance(200);
     ASSERT_EQ(rig.port.dtr.size(), 1u);
@@ -367,8 +368,31 @@ TEST_F(LinkControl, TurningThePortOnMatchesTheAnnouncement) {
     EXPECT_EQ(rig.engine.State(), LinkState::PortOn);
     EXPECT_TRUE(rig.engine.CommandsLocked());
     rig.deliverNow(B({'B', 1}));
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_EQ(rig.engine.Facts().Status, "Birch-A board connected");
     EXPECT_FALSE(rig.engine.CommandsLocked());
+}
+
+// A port the user turned off keeps its name on the label, greyed and without the port change
+// hint; turning it on gives the hint back at once and the label once the board's line is set.
+TEST_F(LinkControl, TurnedOffPortKeepsItsNameGreyedUntilItIsOnAgain) {
+    rig.connect();
+    rig.engine.SerialOff1Click();
+    const LinkScreen off = LinkScreenOf(rig.engine.Facts());
+    EXPECT_EQ(off.ComLabel, "COM 1");
+    EXPECT_FALSE(off.ComLabelEnabled);
+    EXPECT_FALSE(off.ComLabelHint);
+
+    rig.engine.SerialOff1Click();
+    rig.clock.advance(200);
+    const LinkScreen opening = LinkScreenOf(rig.engine.Facts());
+    EXPECT_FALSE(opening.ComLabelEnabled);
+    EXPECT_TRUE(opening.ComLabelHint);
+
+    rig.clock.advance(200);
+    const LinkScreen on = LinkScreenOf(rig.engine.Facts());
+    EXPECT_EQ(on.ComLabel, "COM 1");
+    EXPECT_TRUE(on.ComLabelEnabled);
+    EXPECT_TRUE(on.ComLabelHint);
 }
 
 // The newly opened port already lets the board run: it announces itself during the wait after
@@ -383,7 +407,7 @@ TEST_F(LinkControl, PortDialogHearsTheAnnouncementThatCameDuringTheWait) {
     EXPECT_TRUE(rig.engine.CommandsLocked());
     rig.clock.advance(400);
     ASSERT_EQ(rig.port.dtr.size(), 1u); // the line set to run, no pulse
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Birch-A board connected");
+    EXPECT_EQ(rig.engine.Facts().Status, "Birch-A board connected");
     EXPECT_FALSE(rig.engine.CommandsLocked());
     EXPECT_FALSE(rig.engine.Timer1Enabled());
     rig.clock.advance(3000);
@@ -396,7 +420,7 @@ TEST_F(LinkControl, PortDialogOpensTheNewPortWithoutAPulse) {
     rig.engine.Port1Click();
     EXPECT_EQ(rig.host.portDialogShown, "1");
     EXPECT_EQ(rig.port.openedNumber, 4);
-    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM 4");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).ComLabel, "COM 4");
     rig.clock.advance(500);
     ASSERT_EQ(rig.port.dtr.size(), 1u);
     EXPECT_TRUE(rig.port.dtr[0].level);
@@ -415,8 +439,8 @@ TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
     rig.engine.SerialOff1Click();
     EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port");
     EXPECT_FALSE(rig.port.isOpen());
-    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &On");
-    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).SerialOffCaption, "Turn Serial &On");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).ComLabel, "COM x");
 
     rig.port.openSucceeds = true;
     rig.engine.SerialOff1Click();
@@ -428,8 +452,8 @@ TEST_F(LinkControl, PortCaptionAndLabelFollowThePortThatIsOpen) {
     EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port\r\rPort 0 "
                                    "does not exist: the port numbers run from 1 to 9.");
     EXPECT_TRUE(rig.port.isOpen());
-    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM 1");
-    EXPECT_EQ(rig.engine.Screen().SerialOffCaption, "Turn Serial &Off");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).ComLabel, "COM 1");
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).SerialOffCaption, "Turn Serial &Off");
 }
 
 // A port that counted as open while it connected fails after all, whichever sequence had begun
@@ -475,10 +499,10 @@ TEST_F(LinkControl, APortThatFailsAfterOpeningEndsWhatBeganOnIt) {
         r.engine.PortFailed();
         ASSERT_EQ(r.prompter.asked.size(), asked + 1);
         EXPECT_EQ(r.prompter.last(), "There appears to be a problem accessing the COM Port");
-        EXPECT_EQ(r.engine.Screen().ComLabel, "COM x");
-        EXPECT_FALSE(r.engine.Screen().ComLabelHint);
-        EXPECT_EQ(r.engine.Screen().SerialOffCaption, "Turn Serial &On");
-        EXPECT_EQ(r.engine.Screen().StatusLabel, "Ready");
+        EXPECT_EQ(LinkScreenOf(r.engine.Facts()).ComLabel, "COM x");
+        EXPECT_FALSE(LinkScreenOf(r.engine.Facts()).ComLabelHint);
+        EXPECT_EQ(LinkScreenOf(r.engine.Facts()).SerialOffCaption, "Turn Serial &On");
+        EXPECT_EQ(r.engine.Facts().Status, "Ready");
         EXPECT_FALSE(r.engine.CommandsLocked());
         EXPECT_EQ(r.engine.State(), LinkState::Idle);
         r.clock.advance(5000);
@@ -497,8 +521,8 @@ TEST_F(LinkControl, PortOutsideOneToNineFails) {
     rig.engine.ActivateSerialPort(0);
     EXPECT_EQ(rig.prompter.last(), "There appears to be a problem accessing the COM Port\r\rPort 0 "
                                    "does not exist: the port numbers run from 1 to 9.");
-    EXPECT_EQ(rig.engine.Screen().ComLabel, "COM x");
-    EXPECT_FALSE(rig.engine.Screen().ComLabelHint);
+    EXPECT_EQ(LinkScreenOf(rig.engine.Facts()).ComLabel, "COM x");
+    EXPECT_FALSE(LinkScreenOf(rig.engine.Facts()).ComLabelHint);
 }
 
 TEST_F(LinkControl, GatingMessages) {

@@ -70,7 +70,7 @@ TEST_F(Operations, ParameterBlockMapsThePowerSequenceInIcspMode) {
         r.engine.Options().ICSPMode = icsp;
         r.engine.ReadButtClick();
         EXPECT_EQ(r.port.sent, ParamBlock(r.host.chip, sent)) << code << icsp;
-        EXPECT_EQ(r.engine.Screen().StatusLabel, "Checking for 16F84A...");
+        EXPECT_EQ(r.engine.Facts().Status, "Checking for 16F84A...");
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(Operations, ReadFillsTheCodeMemory) {
     EXPECT_TRUE(rig.host.called("UpdateFuses1214"));
     EXPECT_TRUE(rig.host.called("CreateCodeData"));
     EXPECT_EQ(rig.engine.State(), LinkState::Idle);
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(rig.engine.Facts().Status, "Ready");
     EXPECT_EQ(rig.outcome(LinkOperation::Read), LinkOutcome::Success);
     EXPECT_TRUE(rig.prompter.asked.empty());
 }
@@ -230,10 +230,10 @@ TEST_F(Operations, BlankProgressMovesBy256) {
     rig.engine.BlankButtClick();
     rig.run(50);
     EXPECT_EQ(rig.engine.DataIndex(), 1024);
-    EXPECT_EQ(rig.engine.Screen().ProgressBar1.Position, 1024);
-    EXPECT_EQ(rig.engine.Screen().ProgressBar1.Max, 2048);
+    EXPECT_EQ(rig.engine.Facts().Progress.Position, 1024);
+    EXPECT_EQ(rig.engine.Facts().Progress.Max, 2048);
     rig.deliverNow(S("Y"));
-    EXPECT_EQ(rig.engine.Screen().ProgressBar1.Position, 1280);
+    EXPECT_EQ(rig.engine.Facts().Progress.Position, 1280);
 }
 
 // A 14-bit flash chip, blank, with ROM and EEPROM: blank check, ROM, EEPROM, EEPROM read-back,
@@ -287,7 +287,7 @@ TEST_F(Operations, Program14BitPath) {
     runAndCheck();
     EXPECT_EQ(texts(), std::vector<std::string>{"Programming complete."});
     EXPECT_EQ(rig.outcome(LinkOperation::Program), LinkOutcome::Success);
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Ready");
+    EXPECT_EQ(rig.engine.Facts().Status, "Ready");
     for (const char* s :
          {"Erase Check...", "Blank results...", "Programming ROM...", "Programming EEPROM...",
           "Verifying EEPROM...", "Programming config...", "Programming result..."})

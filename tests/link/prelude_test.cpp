@@ -61,7 +61,7 @@ TEST_F(Prelude, SixteenBitChipsUseTheEchoRequests) {
 TEST_F(Prelude, ChipWithoutIdSkipsTheCheck) {
     rig.host.chip.ChipID = 0xFFFF;
     start();
-    EXPECT_EQ(rig.engine.Screen().StatusLabel, "Initializing...");
+    EXPECT_EQ(rig.engine.Facts().Status, "Initializing...");
     for (const Bytes& b : {S("PI"), B({1}), S("V"), ConfigReply(0x1234, "FFFF", {}), S("v")})
         rig.deliverNow(b);
     EXPECT_TRUE(rig.prompter.asked.empty());
@@ -81,7 +81,7 @@ TEST_F(Prelude, UnexpectedRepliesAreReceiveErrors) {
         for (const Bytes& b : c.replies)
             r.deliverNow(b);
         EXPECT_EQ(r.prompter.last(), "Received data error.\r\rAbout to apply reset...");
-        EXPECT_EQ(r.engine.Screen().StatusLabel, "Resetting Burnwell...");
+        EXPECT_EQ(r.engine.Facts().Status, "Resetting Burnwell...");
         EXPECT_EQ(r.outcome(LinkOperation::Read), LinkOutcome::ProtocolError);
     }
 }

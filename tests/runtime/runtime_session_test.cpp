@@ -298,7 +298,7 @@ TEST(SessionOnANetworkPort, ARefusedConnectionIsToldAsAPortThatDoesNotOpen) {
               (std::vector<std::string>{"There appears to be a problem accessing the COM "
                                         "Port\r\rrfc2217://127.0.0.1:" +
                                         std::to_string(unused.port()) + ": Connection refused"}));
-    const LinkScreen& screen = session.Model().Link().Screen();
+    const LinkScreen& screen = session.Model().Screen();
     EXPECT_EQ(screen.ComLabel, "COM x");
     EXPECT_EQ(screen.SerialOffCaption, "Turn Serial &On");
     EXPECT_TRUE(screen.ControlsEnabled);
