@@ -1,8 +1,11 @@
 #include "boardsim/chip_hex.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "codemem/hex_records.h"
 #include "common/text_file.h"
 
 namespace bw::sim {
@@ -101,11 +104,22 @@ class HexWriter {
     std::uint32_t upper_ = 0;
 };
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+constexpr int kDataRecord = 0;
+constexpr int kEndRecord = 1;
+constexpr int kSegmentRecord = 2; // extended segment address: the base in units of 16 bytes
+
+// What is wrong with a record line, or nullptr: a colon, then pairs of hex digits whose byte
+// count matches the record and whose sum, checksum included, is a multiple of 256.
+const char* LineProblem(std::string_view line) {
+    if (line[0] != ':' || line.size() < kHexEndLineLength || line.size() % 2 == 0)
+        return "not a HEX record";
+    for (std::size_t i = 1; i < line.size(); ++i)
+        if (HexDigit(line[i]) < 0) return "not a hex digit";
+    if (!ParseHexRecord(line).dataMatches()) return "byte count does not match the record";
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < line.size(); i += 2)
+        sum += static_cast<unsigned>(HexByteAt(line, i));
+    return (sum & 0xFF) != 0 ? "bad checksum" : nullptr;
 }
 
 bool Fail(std::string* error, std::size_t line, const char* why) {
@@ -175,38 +189,40 @@ std::string ChipHexText(const SimChip& chip) {
 }
 
 bool ApplyChipHexText(SimChip& chip, std::string_view text, std::string* error) {
+    // Every line up to the end record is checked first, so a bad line leaves the chip alone.
+    // Records without data bytes change nothing and are left out of the walk, which would take
+    // one for the end of the file.
+    const auto lines = SplitHexLines(text);
+    std::vector<std::string_view> records;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].empty()) continue;
+        if (const char* problem = LineProblem(lines[n])) return Fail(error, n, problem);
+        const HexRecord r = ParseHexRecord(lines[n]);
+        if (r.type == kEndRecord) break;
+        if (r.count > 0) records.push_back(lines[n]);
+    }
+
     const Layout l = LayoutFor(chip.shape());
     SimChip result = chip;
-    std::uint32_t upper = 0;
-    const auto lines = SplitLines(text);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        if (line.empty()) continue;
-        if (line[0] != ':' || line.size() < 11 || line.size() % 2 == 0)
-            return Fail(error, n, "not a HEX record");
-        std::vector<std::uint8_t> bytes;
-        unsigned sum = 0;
-        for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
-            const int h = HexValue(line[i]);
-            const int lo = HexValue(line[i + 1]);
-            if (h < 0 || lo < 0) return Fail(error, n, "not a hex digit");
-            bytes.push_back(static_cast<std::uint8_t>(h << 4 | lo));
-            sum += bytes.back();
+    // The walk keeps the upper address of the type-04 lines; a segment base (type 02) counts
+    // instead until the next type-04 line, which the walk takes between two records it shows.
+    std::optional<std::uint32_t> segment;
+    std::size_t expected = 0;
+    for (HexRecordWalk walk(records, HexRecordWalk::FirstUpper::Applies); walk.Next();) {
+        if (walk.Index() != expected) segment.reset();
+        expected = walk.Index() + 1;
+        const HexRecord& r = walk.Record();
+        if (r.type == kSegmentRecord && r.count == 2) {
+            segment = static_cast<std::uint32_t>(HexByteAt(r.data, 0) << 8 | HexByteAt(r.data, 2))
+                      << 4;
+        } else if (r.type == kDataRecord) {
+            const std::uint32_t base =
+                segment ? *segment : static_cast<std::uint32_t>(walk.Upper()) << 16;
+            for (int i = 0; i < r.count; ++i)
+                PutByte(
+                    result, l, base + static_cast<std::uint32_t>(r.address + i),
+                    static_cast<std::uint8_t>(HexByteAt(r.data, 2 * static_cast<std::size_t>(i))));
         }
-        if (bytes.size() != 5u + bytes[0])
-            return Fail(error, n, "byte count does not match the record");
-        if ((sum & 0xFF) != 0) return Fail(error, n, "bad checksum");
-        const std::uint32_t address = static_cast<std::uint32_t>(bytes[1] << 8 | bytes[2]);
-        const int type = bytes[3];
-        const std::uint8_t* data = bytes.data() + 4;
-        if (type == 1) break;
-        if (type == 4 && bytes[0] == 2)
-            upper = static_cast<std::uint32_t>(data[0] << 8 | data[1]) << 16;
-        else if (type == 2 && bytes[0] == 2)
-            upper = static_cast<std::uint32_t>(data[0] << 8 | data[1]) << 4;
-        else if (type == 0)
-            for (int i = 0; i < bytes[0]; ++i)
-                PutByte(result, l, upper + address + static_cast<std::uint32_t>(i), data[i]);
     }
     chip = result;
     return true;

@@ -45,21 +45,17 @@ bool IsChipCommand(int which) {
 }
 
 // What the engine sends, one Send at a time, checked against the state it is sent in.
-class SendChecker {
+class SendChecker : public test::Peer {
   public:
-    explicit SendChecker(fuzz::LinkRig& rig) : rig_(rig) {
-        rig.port.onSend = [this](const std::uint8_t* data, std::size_t size) {
-            sent(std::vector<std::uint8_t>(data, data + size));
-        };
-    }
+    explicit SendChecker(fuzz::LinkRig& rig) : rig_(rig) { rig.port.peer = this; }
     int sends = 0;
 
   private:
-    void sent(const std::vector<std::uint8_t>& bytes) {
+    void hostBytes(const std::vector<std::uint8_t>& bytes) override {
         ++sends;
         const LinkEngine& e = rig_.engine;
         // Nothing goes out once the program is closing.
-        BW_FUZZ_CHECK(!rig_.host.closed);
+        BW_FUZZ_CHECK(rig_.host.closed == 0);
         if (!block_.empty()) {
             // The chip parameter block follows its command, one value per Send.
             BW_FUZZ_CHECK(bytes == block_.front());
@@ -123,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (trace)
             std::fprintf(stderr, "t=%ld state %d event %02X\n", rig.clock.now(),
                          StateNumber(rig.engine.State()), tag);
-        const bool closed = rig.host.closed;
+        const bool closed = rig.host.closed > 0;
         const int shown = rig.prompter.shown;
         const bool waiting = rig.engine.WaitPending();
         const int sent = sends.sends;
@@ -146,15 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckShape(rig.host.code, rig.host.chip, false);
         // A quick run closes the program only when its command has ended; from then on nothing
         // more ends, and no box pops up over a closing program.
-        if (rig.host.closed) BW_FUZZ_CHECK(allEnded());
+        if (rig.host.closed > 0) BW_FUZZ_CHECK(allEnded());
         if (closed) BW_FUZZ_CHECK(rig.prompter.shown == shown);
     }
 
     // Silence from the board: the watchdog has to bring the link back to rest.
-    if (!rig.host.closed) rig.clock.advance(60000);
+    if (rig.host.closed == 0) rig.clock.advance(60000);
     CheckShape(rig.host.code, rig.host.chip, true);
     BW_FUZZ_CHECK(allEnded());
-    if (rig.host.closed) return 0;
+    if (rig.host.closed > 0) return 0;
     const LinkEngine& e = rig.engine;
     BW_FUZZ_CHECK(e.State() == LinkState::Idle);
     BW_FUZZ_CHECK(!e.Timer1Enabled());

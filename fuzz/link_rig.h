@@ -1,7 +1,8 @@
 #pragma once
-// The protocol engine wired to fakes for fuzzing: a fake clock, a port that records what the
-// engine sends (and hands it to a stand-in board when the seed maker attaches one), a host with
-// a chip chosen by the input, and a prompter answering from the input.
+// The protocol engine wired to the suites' doubles for fuzzing: a hand-moved clock, a port that
+// records what the engine sends (and hands it to a peer: the harness's checks, or a stand-in
+// board when the seed maker attaches one), a host with a chip chosen by the input, and a
+// prompter answering from the input.
 //
 // Input layout (shared by fuzz_link and make_link_seeds):
 //   8 header bytes: model, core type, ROM size, EEPROM size, chip switches, options, answers x2
@@ -13,80 +14,19 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
-#include <map>
+#include <iterator>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "codemem/code_memory.h"
 #include "fuzz/fuzz_support.h"
 #include "link/link_engine.h"
+#include "support/link_doubles.h"
+#include "support/manual_scheduler.h"
 
 namespace bw::fuzz {
 
 constexpr std::size_t kLinkHeaderSize = 8;
-
-class FakeClock : public Scheduler {
-  public:
-    TimerId singleShot(int milliseconds, std::function<void()> callback) override {
-        const TimerId id = next_++;
-        timers_[id] = {now_ + (milliseconds < 0 ? 0 : milliseconds), std::move(callback)};
-        return id;
-    }
-    void cancel(TimerId id) override { timers_.erase(id); }
-    // Runs every timer due by now + ms in due order (ties in creation order).
-    void advance(long ms) {
-        const long end = now_ + ms;
-        for (;;) {
-            auto first = timers_.end();
-            for (auto it = timers_.begin(); it != timers_.end(); ++it)
-                if (it->second.due <= end &&
-                    (first == timers_.end() || it->second.due < first->second.due))
-                    first = it;
-            if (first == timers_.end()) break;
-            now_ = first->second.due;
-            auto fn = std::move(first->second.fn);
-            timers_.erase(first);
-            fn();
-        }
-        now_ = end;
-    }
-    long now() const { return now_; }
-
-  private:
-    struct Timer {
-        long due;
-        std::function<void()> fn;
-    };
-    long now_ = 0;
-    TimerId next_ = 1;
-    std::map<TimerId, Timer> timers_;
-};
-
-class RecordingPort : public LinkPort {
-  public:
-    bool open(int) override {
-        open_ = true;
-        return true;
-    }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    void send(const std::uint8_t* data, std::size_t size) override {
-        if (open_ && onSend) onSend(data, size);
-    }
-    void setDtr(bool on) override {
-        if (open_ && onDtr) onDtr(on);
-    }
-    void setRts(bool) override {}
-    void purgeReceive() override {}
-
-    std::function<void(const std::uint8_t*, std::size_t)> onSend;
-    std::function<void(bool)> onDtr;
-
-  private:
-    bool open_ = false;
-};
 
 // Counts the Finished notifications; with trace on (BW_FUZZ_TRACE set when replaying a finding)
 // it also prints what the user would see.
@@ -112,26 +52,6 @@ class CountingView : public LinkView {
     int commands = 0;
     int resets = 0;
     int automaticPresses = 0;
-};
-
-class FuzzHost : public LinkHost {
-  public:
-    const ChipRecord* SelectedChip() override { return &chip; }
-    CodeMemory& Code() override { return code; }
-    std::optional<EraseChoice> EraseDialog() override {
-        if (eraseAnswer == 2) return std::nullopt;
-        return eraseAnswer == 1 ? EraseChoice::EraseChip : EraseChoice::EraseCheck;
-    }
-    bool DebugDialog(std::string& text) override {
-        text = "12AB";
-        return true;
-    }
-    void CloseMainWindow() override { closed = true; }
-
-    ChipRecord chip;
-    CodeMemory code;
-    int eraseAnswer = 0;
-    bool closed = false;
 };
 
 // The chip of the header: a small chip of any core type, so that whole exchanges stay short.
@@ -184,7 +104,13 @@ struct LinkRig {
         engine.Options().IgnoreBlankCheck = opt & 0x02;
         engine.Options().AutoUpdateFiles = opt & 0x04;
         engine.Options().ICSPMode = opt & 0x08;
-        host.eraseAnswer = (opt >> 4) % 3;
+        // The erase dialog's answer: Erase & Check, Erase Chip or Cancel.
+        constexpr std::optional<EraseChoice> kErase[] = {EraseChoice::EraseCheck,
+                                                         EraseChoice::EraseChip, std::nullopt};
+        host.eraseChoice = kErase[(opt >> 4) % 3];
+        host.debugText = "12AB";
+        // A save asked for before a read writes nothing, so such a read stops.
+        host.saveWrites = false;
     }
 
     // Start-up: model, port and the board reset, as the program starts.
@@ -234,11 +160,11 @@ struct LinkRig {
     }
 
     int model = 1;
-    FakeClock clock;
-    RecordingPort port;
+    test::ManualScheduler clock;
+    test::FakePort port{clock};
     CountingView view;
     BitPrompter prompter;
-    FuzzHost host;
+    test::TestHost host;
     LinkEngine engine{port, clock, view, prompter, host};
 };
 

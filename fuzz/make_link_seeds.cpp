@@ -18,16 +18,21 @@ namespace {
 using namespace bw;
 using Bytes = std::vector<std::uint8_t>;
 
-class Recorder {
+// Records an exchange with the stand-in board at the far end of the rig's line; the reset line
+// reaches the board only while the port is open.
+class Recorder : public test::Peer {
   public:
     explicit Recorder(const Bytes& header)
         : events_(header), rig_(header.data()),
           board_(sim::BoardOptions::ForRecord(rig_.host.chip, rig_.model)) {
         board_.setSink(
             [this](const std::uint8_t* p, std::size_t n) { chunks_.emplace_back(p, p + n); });
-        rig_.port.onSend = [this](const std::uint8_t* p, std::size_t n) { board_.hostBytes(p, n); };
-        rig_.port.onDtr = [this](bool on) { board_.setDtr(on); };
+        rig_.port.peer = this;
         rig_.start();
+    }
+    void hostBytes(const Bytes& bytes) override { board_.hostBytes(bytes.data(), bytes.size()); }
+    void setDtr(bool on) override {
+        if (rig_.port.isOpen()) board_.setDtr(on);
     }
 
     // Lets ms pass in 10 ms steps, delivering what the board said before each step.

@@ -22,12 +22,13 @@
 #include <numeric>
 #include <vector>
 
+#include "app/windows/code_view.h"
 #include "bench/bench_prompter.h"
 #include "chipdb/chip_record.h"
 #include "codemem/code_lines.h"
-#include "app/windows/code_view.h"
 #include "gui/code_image.h"
 #include "gui/desktop_app.h"
+#include "support/no_dialogs.h"
 
 using namespace bw;
 using Clock = std::chrono::steady_clock;
@@ -37,23 +38,6 @@ namespace {
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
-
-// Answers every box with its first button and counts them.
-class NoFiles : public FileDialogs {
-  public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        return file;
-    }
-    std::optional<std::string> save(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> file;
-};
-
-class NoLinkDialogs : public LinkDialogs {
-  public:
-    std::optional<EraseChoice> EraseDialog() override { return std::nullopt; }
-    std::optional<int> PortDialog(const std::string&) override { return std::nullopt; }
-    bool DebugDialog(std::string&) override { return false; }
-};
 
 struct PaintWatch : QObject {
     Clock::time_point painted{};
@@ -74,13 +58,12 @@ std::string ProgramDir(const QTemporaryDir& temp, const std::string& portsConf) 
 void StartToFirstPaint(Clock::time_point processStart) {
     QTemporaryDir temp;
     bench::BenchPrompter prompter{false};
-    NoFiles files;
-    NoLinkDialogs dialogs;
+    test::NoDialogs dialogs;
     gui::DesktopOptions options;
     options.paths = ProgramPaths{ProgramDir(temp, "1 = sim\n"), ""};
     options.paths.WriteDir = options.paths.ReadDir;
     options.prompter = &prompter;
-    options.fileDialogs = &files;
+    options.fileDialogs = &dialogs;
     options.linkDialogs = &dialogs;
     gui::DesktopApp app(std::move(options));
     PaintWatch watch;
@@ -164,14 +147,13 @@ void GapsDuringPacedProgramming() {
         return;
     }
     bench::BenchPrompter prompter{false};
-    NoFiles files;
-    files.file = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_16f84a.hex";
-    NoLinkDialogs dialogs;
+    test::NoDialogs dialogs;
+    dialogs.openAnswer = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_16f84a.hex";
     gui::DesktopOptions options;
     const std::string dir = ProgramDir(temp, "1 = " + address.toStdString() + "\n");
     options.paths = ProgramPaths{dir, dir};
     options.prompter = &prompter;
-    options.fileDialogs = &files;
+    options.fileDialogs = &dialogs;
     options.linkDialogs = &dialogs;
     gui::DesktopApp app(std::move(options));
     app.Window().show();

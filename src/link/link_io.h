@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "chipdb/chip_record.h"
 #include "codemem/code_memory.h"
+#include "common/scheduler.h"
 
 namespace bw {
 
@@ -31,16 +31,6 @@ class LinkPort {
     // Why the last open failed, naming the port and where it leads ("\r" line breaks); empty
     // when the port has nothing to add.
     virtual std::string openFailure() const { return {}; }
-};
-
-// Single-shot timers on the thread that runs the engine; never a blocking wait.
-class Scheduler {
-  public:
-    using TimerId = std::uint64_t;
-    virtual ~Scheduler() = default;
-    virtual TimerId singleShot(int milliseconds, std::function<void()> callback) = 0;
-    // Cancelling a timer that already fired or was cancelled does nothing.
-    virtual void cancel(TimerId id) = 0;
 };
 
 // What a chip command ended with, for front ends that map it to an exit code.

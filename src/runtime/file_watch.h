@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link_io.h"
+#include "common/scheduler.h"
 
 namespace bw {
 

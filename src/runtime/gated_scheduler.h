@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "link/link_io.h"
+#include "common/scheduler.h"
 #include "runtime/handler_gate.h"
 
 namespace bw {

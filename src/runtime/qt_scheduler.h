@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <map>
 
-#include "link/link_io.h"
+#include "common/scheduler.h"
 
 namespace bw {
 

@@ -3,7 +3,6 @@
 // prompter, hooks that record what they were told, and a temporary data directory with HEX files
 // written by the program's own writer.
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,38 +13,11 @@
 #include "codemem/hex_writer.h"
 #include "codemem/programming_size.h"
 #include "codemem/writer_test_chips.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace bw {
-
-class FakeDialogs : public FileDialogs {
-  public:
-    std::optional<std::string> open(const std::string& title,
-                                    const std::string& startDir) override {
-        opened.push_back({title, startDir});
-        return Next(openAnswers);
-    }
-    std::optional<std::string> save(const std::string& startDir) override {
-        saved.push_back(startDir);
-        return Next(saveAnswers);
-    }
-
-    struct Opened {
-        std::string title, startDir;
-    };
-    std::deque<std::optional<std::string>> openAnswers, saveAnswers;
-    std::vector<Opened> opened;
-    std::vector<std::string> saved;
-
-  private:
-    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {
-        if (q.empty()) return std::nullopt;
-        auto a = q.front();
-        q.pop_front();
-        return a;
-    }
-};
 
 class FileCommandsTest : public ::testing::Test {
   protected:
@@ -85,7 +57,7 @@ class FileCommandsTest : public ::testing::Test {
     bool chipSelected = true;
     CodeMemory memory;
     test::ScriptedPrompter prompter{test::Unscripted::No};
-    FakeDialogs dialogs;
+    test::ScriptedFileDialogs dialogs;
     int fuseUpdates = 0, fuseResets = 0, captionUpdates = 0, viewUpdates = 0;
     std::vector<std::string> status;
     test::TempDir dir;

@@ -2,7 +2,6 @@
 // however they were last set: a click, the settings file, a chip that needs ICSP, or the Auto
 // Update question of the fuse editor.
 
-#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -10,40 +9,15 @@
 #include <memory>
 
 #include "app/proj_model.h"
+#include "support/hex_lines.h"
+#include "support/link_doubles.h"
+#include "support/manual_scheduler.h"
 #include "support/no_dialogs.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 
 namespace bw {
 namespace {
-
-// The serial port as the link sees it: always opens, keeps what was sent.
-class RecordingPort : public LinkPort {
-  public:
-    bool open(int) override { return open_ = true; }
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-    void send(const std::uint8_t* data, std::size_t size) override {
-        sent.insert(sent.end(), data, data + size);
-    }
-    void setDtr(bool) override {}
-    void setRts(bool) override {}
-    void purgeReceive() override {}
-    std::vector<std::uint8_t> sent;
-
-  private:
-    bool open_ = false;
-};
-
-// Time stands still: no wait and no watchdog tick ever ends.
-class StoppedClock : public Scheduler {
-  public:
-    TimerId singleShot(int, std::function<void()>) override { return ++next_; }
-    void cancel(TimerId) override {}
-
-  private:
-    TimerId next_ = 0;
-};
 
 // Two chips whose power sequence ICSP Mode changes (2 becomes 1); the second is ICSP only.
 std::string ChipRecordText(const std::string& name, bool icspOnly) {
@@ -68,20 +42,9 @@ class SwitchOwners : public testing::Test {
     // The data file: one ROM word, and fuses that are not the erased ones (no question).
     void WriteHex(int word) {
         std::ofstream(dir.file("data.hex"), std::ios::binary | std::ios::trunc)
-            << Record(0x0000, word) << Record(0x400E, 0x3FF1) << ":00000001FF\r\n";
-    }
-    static std::string Record(int address, int word) {
-        const int bytes[] = {2, address >> 8, address & 0xFF, 0, word & 0xFF, word >> 8};
-        int sum = 0;
-        std::string text = ":";
-        char hex[3];
-        for (const int b : bytes) {
-            std::snprintf(hex, sizeof hex, "%02X", b & 0xFF);
-            text += hex;
-            sum += b;
-        }
-        std::snprintf(hex, sizeof hex, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-        return text + hex + "\r\n";
+            << test::Rec(0x0000, 0, {word & 0xFF, word >> 8}) << "\r\n"
+            << test::Rec(0x400E, 0, {0xF1, 0x3F}) << "\r\n"
+            << test::kEnd << "\r\n";
     }
 
     // A program with the chip selected and the port open, as after its start.
@@ -99,8 +62,8 @@ class SwitchOwners : public testing::Test {
     }
 
     test::TempDir dir;
-    StoppedClock clock;
-    RecordingPort port;
+    test::ManualScheduler clock; // never moved: no wait and no watchdog tick ever ends
+    test::FakePort port{clock};
     test::ScriptedPrompter prompter;
     test::NoDialogs dialogs;
     LinkView view;

@@ -8,9 +8,14 @@
 
 #include "board_fixture.h"
 #include "boardsim/chip_hex.h"
+#include "support/hex_lines.h"
 
 namespace bw::sim::test {
 namespace {
+
+using bw::test::Ext;
+using bw::test::kEnd;
+using bw::test::Rec;
 
 ChipShape Base12() {
     ChipShape s;
@@ -93,6 +98,45 @@ TEST(ChipHex, MalformedLineLeavesTheChipAlone) {
     EXPECT_EQ(error, "line 0: not a HEX record");
     ASSERT_TRUE(ApplyChipHexText(chip, ":020000003412B8\r\n", &error)) << error;
     EXPECT_EQ(chip.romWord(0), 0x1234);
+}
+
+// Where the bytes of a file land: blank lines and records without data are passed over, the end
+// record ends the file, a line after it is not even read, and an upper address (type 04) or a
+// segment base (type 02) counts until a record of the other kind comes.
+TEST(ChipHex, RecordsAndAddressesAsTheLoadTakesThem) {
+    const std::string rom0 = Rec(0x0000, 0, {0x34, 0x12});    // ROM word 0 = 0x1234
+    const std::string eeprom0 = Rec(0x4200, 0, {0x41, 0x00}); // EEPROM byte 0 = 0x41
+    const std::string at0 = Rec(0x0000, 0, {0x41, 0x00});     // the same data at offset 0
+    const std::string segment4200 = Rec(0, 2, {0x04, 0x20});
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool romSet;    // ROM word 0 holds 0x1234
+        bool eepromSet; // EEPROM byte 0 holds 0x41
+    };
+    const Case cases[] = {
+        {"blank lines", {"", rom0, "", eeprom0, ""}, true, true},
+        {"a record without data in the middle", {Rec(0, 0, {}), Rec(0, 4, {}), rom0}, true, false},
+        {"the end record", {rom0, kEnd, eeprom0}, true, false},
+        {"an end record with data", {Rec(0, 1, {0x00}), rom0}, false, false},
+        {"garbage after the end record", {rom0, kEnd, "garbage"}, true, false},
+        {"an upper address on the first line", {Ext(1), rom0}, false, false},
+        {"a segment base", {segment4200, at0}, false, true},
+        {"an upper address after a segment base", {segment4200, Ext(0), rom0}, true, false},
+        {"a segment base after an upper address", {Ext(1), segment4200, at0}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimChip chip(Flash14());
+        const SimChip blank = chip;
+        std::string text;
+        for (const std::string& line : c.lines)
+            text += line + "\r\n";
+        std::string error;
+        ASSERT_TRUE(ApplyChipHexText(chip, text, &error)) << error;
+        EXPECT_EQ(chip.romWord(0), c.romSet ? 0x1234 : blank.romWord(0));
+        EXPECT_EQ(chip.eepromByte(0), c.eepromSet ? 0x41 : blank.eepromByte(0));
+    }
 }
 
 TEST(ChipHex, BoardDumpsAndLoadsFiles) {

@@ -19,7 +19,7 @@
 #include "cli/cli_runner.h"
 #include "common/text_file.h"
 
-namespace bw::testing {
+namespace bw::test {
 namespace {
 
 const std::string kExamples = BW_SOURCE_DIR "/examples/";
@@ -207,4 +207,4 @@ TEST(BadFileKinds, EveryOwnFileIsReadOnlyWhenItIsARegularFileOfSaneSize) {
 }
 
 } // namespace
-} // namespace bw::testing
+} // namespace bw::test

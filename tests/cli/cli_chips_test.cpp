@@ -20,9 +20,9 @@ class CliChipsTest : public ::testing::Test {
     void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
         ASSERT_TRUE(WriteTextLinesAtomic(cli.Path("prog/" + name), lines));
     }
-    testing::CliResult Cli(const std::vector<std::string>& args) { return cli.Run(args); }
+    test::CliResult Cli(const std::vector<std::string>& args) { return cli.Run(args); }
 
-    testing::CliRunner cli{testing::ProgramDir::Empty};
+    test::CliRunner cli{test::ProgramDir::Empty};
 };
 
 std::vector<std::string> FourChips() {
@@ -33,7 +33,7 @@ std::vector<std::string> FourChips() {
 
 TEST_F(CliChipsTest, ChipsListsWhatTheModelOffers) {
     WriteFile("chipinfo.cid", FourChips());
-    testing::CliResult run = Cli({"chips"});
+    test::CliResult run = Cli({"chips"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "16F84A\n16C58B\nPIC16F87\n"); // model 1 without pro.dat
     EXPECT_EQ(run.err, "");
@@ -50,7 +50,7 @@ TEST_F(CliChipsTest, ChipsListsWhatTheModelOffers) {
 }
 
 TEST_F(CliChipsTest, LoadFailuresGoToStderr) {
-    testing::CliResult run = Cli({"chips"});
+    test::CliResult run = Cli({"chips"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Chip configuration file is missing or contains no data\n");
@@ -72,7 +72,7 @@ TEST_F(CliChipsTest, LoadFailuresGoToStderr) {
 
 TEST_F(CliChipsTest, ChipPrintsTheRecord) {
     WriteFile("chipinfo.cid", FourChips());
-    const testing::CliResult run = Cli({"chip", "pic16f84a"});
+    const test::CliResult run = Cli({"chip", "pic16f84a"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "Name: 16F84A\n"
@@ -110,7 +110,7 @@ TEST_F(CliChipsTest, ChipPrintsTheRecord) {
 TEST_F(CliChipsTest, ChipIsFoundAsTheCommandLineFindsIt) {
     WriteFile("chipinfo.cid", FourChips());
     EXPECT_EQ(Cli({"chip", "picpic16f87"}).status, 0);
-    const testing::CliResult run = Cli({"chip", "16F628"});
+    const test::CliResult run = Cli({"chip", "16F628"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Chip 16F628 is not in the chip list\n");

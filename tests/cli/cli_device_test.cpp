@@ -18,7 +18,7 @@ const std::string kDemoHex = BW_SOURCE_DIR "/examples/demo/blink_16f84a.hex";
 
 class CliDeviceTest : public ::testing::Test {
   protected:
-    testing::CliResult Cli(const std::vector<std::string>& args) { return cli.Run(args); }
+    test::CliResult Cli(const std::vector<std::string>& args) { return cli.Run(args); }
     // The options every run of a case shares, then the command.
     static std::vector<std::string> With(std::vector<std::string> common,
                                          const std::vector<std::string>& command) {
@@ -26,12 +26,12 @@ class CliDeviceTest : public ::testing::Test {
         return common;
     }
 
-    testing::CliRunner cli;
+    test::CliRunner cli;
 };
 
 TEST_F(CliDeviceTest, ProgramReadBackAndVerifyOnTheBuiltInStandIn) {
     const std::vector<std::string> common{"--chip", "16F84A", "--port", "sim", "--yes"};
-    testing::CliResult run = Cli(With(common, {"program", kDemoHex}));
+    test::CliResult run = Cli(With(common, {"program", kDemoHex}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Programming complete."), std::string::npos) << run.err;
 
@@ -39,7 +39,7 @@ TEST_F(CliDeviceTest, ProgramReadBackAndVerifyOnTheBuiltInStandIn) {
     run = Cli(With(common, {"read", "-o", cli.Path("back.hex")}));
     ASSERT_EQ(run.status, 0) << run.err;
     run = Cli({"--chip", "16F84A", "view", cli.Path("back.hex")});
-    const testing::CliResult original = Cli({"--chip", "16F84A", "view", kDemoHex});
+    const test::CliResult original = Cli({"--chip", "16F84A", "view", kDemoHex});
     ASSERT_EQ(original.status, 0);
     EXPECT_EQ(run.out, original.out);
 
@@ -57,7 +57,7 @@ TEST_F(CliDeviceTest, ExitStatusTellsTheOutcomesApart) {
     // A verify against other data is a mismatch.
     ASSERT_EQ(Cli({"--chip", "16F84A", "--port", "sim", "--yes", "program", kDemoHex}).status, 0);
     cli.Write("other.hex", ":02000000553F6A\r\n:00000001FF\r\n");
-    testing::CliResult run =
+    test::CliResult run =
         Cli({"--chip", "16F84A", "--port", "sim", "verify", cli.Path("other.hex")});
     EXPECT_EQ(run.status, 4) << run.err;
 
@@ -72,7 +72,7 @@ TEST_F(CliDeviceTest, ExitStatusTellsTheOutcomesApart) {
 }
 
 TEST_F(CliDeviceTest, JsonLinesCarryStatusProgressMessagesAndResult) {
-    testing::CliResult run =
+    test::CliResult run =
         Cli({"--chip", "16F84A", "--port", "sim", "--yes", "--json", "program", kDemoHex});
     ASSERT_EQ(run.status, 0) << run.err;
     // Every line is one object; the last one is the result.
@@ -97,18 +97,18 @@ TEST_F(CliDeviceTest, JsonLinesCarryStatusProgressMessagesAndResult) {
 
 TEST_F(CliDeviceTest, ProgramsTheStandInExecutableOverRfc2217) {
     const std::string dump = cli.Path("dump.hex");
-    testing::BoardSim sim({"--type", "1", "--chip", "16F84A", "--chipinfo",
-                           cli.Path("prog/chipinfo.cid"), "--dump", dump});
+    test::BoardSim sim({"--type", "1", "--chip", "16F84A", "--chipinfo",
+                        cli.Path("prog/chipinfo.cid"), "--dump", dump});
     ASSERT_FALSE(sim.Address().empty());
     const std::vector<std::string> common{"--chip", "16F84A", "--port", sim.Address(), "--yes"};
-    testing::CliResult run = Cli(With(common, {"program", kDemoHex}));
+    test::CliResult run = Cli(With(common, {"program", kDemoHex}));
     ASSERT_EQ(run.status, 0) << run.err;
     run = Cli(With(common, {"verify", kDemoHex}));
     EXPECT_EQ(run.status, 0) << run.err;
     sim.Stop();
     // The board's chip, dumped by the stand-in, holds what the file holds.
-    const testing::CliResult fromBoard = Cli({"--chip", "16F84A", "view", dump});
-    const testing::CliResult fromFile = Cli({"--chip", "16F84A", "view", kDemoHex});
+    const test::CliResult fromBoard = Cli({"--chip", "16F84A", "view", dump});
+    const test::CliResult fromFile = Cli({"--chip", "16F84A", "view", kDemoHex});
     ASSERT_EQ(fromBoard.status, 0) << fromBoard.err;
     EXPECT_EQ(fromBoard.out, fromFile.out);
 }
@@ -117,7 +117,7 @@ TEST_F(CliDeviceTest, SilentPortEndsWithNoAnswer) {
     // A pseudo-terminal with nobody behind it: the reset is never answered.
     test::PtyPair line;
     ASSERT_TRUE(line.ok());
-    testing::CliResult run = Cli({"--chip", "16F84A", "--port", line.slave(), "blank"});
+    test::CliResult run = Cli({"--chip", "16F84A", "--port", line.slave(), "blank"});
     EXPECT_EQ(run.status, 5) << run.err;
     EXPECT_NE(run.err.find("Reset failed. Please check..."), std::string::npos) << run.err;
 }

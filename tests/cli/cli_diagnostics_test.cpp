@@ -46,7 +46,7 @@ std::size_t Find(const std::vector<TraceLine>& lines, std::size_t from, const st
 }
 
 // burnwell-boardsim's address: rfc2217://... or, served on a pseudo-terminal, its device.
-std::string PortOf(const testing::BoardSim& sim) {
+std::string PortOf(const test::BoardSim& sim) {
     const std::string& a = sim.Address();
     return a.rfind("pty ", 0) == 0 ? a.substr(4) : a;
 }
@@ -63,14 +63,14 @@ TEST(CliTrace, AProgramRunShowsResetAnnouncementCommandsAndRepliesInOrder) {
                           Case{"pty", {"--pty", "--announce-ms", "1700"},
                                "19200 8N1 (read back from the driver)"}}) {
         SCOPED_TRACE(c.name);
-        testing::CliRunner cli;
+        test::CliRunner cli;
         std::vector<std::string> server{"--type", "1", "--chip", "16F84A", "--chipinfo",
                                         cli.Path("prog/chipinfo.cid")};
         server.insert(server.end(), c.server.begin(), c.server.end());
-        testing::BoardSim sim(server);
+        test::BoardSim sim(server);
         ASSERT_FALSE(sim.Address().empty());
-        const testing::CliResult run = cli.Run({"--chip", "16F84A", "--port", PortOf(sim), "--yes",
-                                                "--trace", "wire.txt", "program", kDemoHex});
+        const test::CliResult run = cli.Run({"--chip", "16F84A", "--port", PortOf(sim), "--yes",
+                                             "--trace", "wire.txt", "program", kDemoHex});
         ASSERT_EQ(run.status, 0) << run.Both();
         const std::string text = cli.Read("wire.txt");
         const auto lines = ParseTrace(text);
@@ -107,11 +107,10 @@ TEST(CliTrace, AProgramRunShowsResetAnnouncementCommandsAndRepliesInOrder) {
 }
 
 TEST(CliTrace, ASilentBoardShowsTheWatchdogAndTheOutcome) {
-    testing::CliRunner cli;
+    test::CliRunner cli;
     test::PtyPair line; // nobody behind it
     ASSERT_TRUE(line.ok());
-    const testing::CliResult run =
-        cli.Run({"--port", line.slave(), "--trace", "-", "reset"});
+    const test::CliResult run = cli.Run({"--port", line.slave(), "--trace", "-", "reset"});
     EXPECT_EQ(run.status, 5) << run.Both();
     const auto all = ParseTrace(run.err);
     EXPECT_NE(Find(all, 0, "watchdog", "reset failed"), std::string::npos) << run.err;
@@ -120,8 +119,8 @@ TEST(CliTrace, ASilentBoardShowsTheWatchdogAndTheOutcome) {
 }
 
 TEST(CliTrace, AFileThatCannotBeWrittenIsToldBeforeTheBoardIsTouched) {
-    testing::CliRunner cli;
-    const testing::CliResult run =
+    test::CliRunner cli;
+    const test::CliResult run =
         cli.Run({"--port", "sim", "--trace", "no/such/dir/wire.txt", "reset"});
     EXPECT_EQ(run.status, 1) << run.Both();
     EXPECT_NE(run.err.find("cannot write the trace"), std::string::npos) << run.err;
@@ -129,11 +128,11 @@ TEST(CliTrace, AFileThatCannotBeWrittenIsToldBeforeTheBoardIsTouched) {
 }
 
 TEST(CliPorts, APseudoTerminalNamedInPortsConfIsListedWithItsNumber) {
-    testing::CliRunner cli;
+    test::CliRunner cli;
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     cli.Write("prog/ports.conf", "# the bench\n3 = " + pty.slave() + "\n4 = sim\nbad line\n");
-    const testing::CliResult text = cli.Run({"ports"});
+    const test::CliResult text = cli.Run({"ports"});
     ASSERT_EQ(text.status, 0) << text.Both();
     EXPECT_NE(text.out.find("  3  " + pty.slave() + "  (ports.conf line 2)"), std::string::npos)
         << text.out;
@@ -142,10 +141,10 @@ TEST(CliPorts, APseudoTerminalNamedInPortsConfIsListedWithItsNumber) {
         << text.out;
     EXPECT_NE(text.err.find("line 4"), std::string::npos) << text.err; // the bad line, told
 
-    const testing::CliResult json = cli.Run({"ports", "--json"});
+    const test::CliResult json = cli.Run({"ports", "--json"});
     ASSERT_EQ(json.status, 0) << json.Both();
     bool seen = false;
-    for (const QJsonObject& o : testing::JsonLines(json.out)) {
+    for (const QJsonObject& o : test::JsonLines(json.out)) {
         if (o["type"] != "port-number" || o["number"] != 3) continue;
         seen = true;
         EXPECT_EQ(o["source"], "ports.conf");
@@ -158,7 +157,7 @@ TEST(CliPorts, APseudoTerminalNamedInPortsConfIsListedWithItsNumber) {
 
 // Run by a user without rights to the device: as root, the run gives root up first.
 TEST(CliPorts, ADeviceWeMayNotOpenIsReportedAsNotPermitted) {
-    testing::CliRunner cli;
+    test::CliRunner cli;
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok());
     ASSERT_EQ(::chmod(pty.slave().c_str(), 0), 0);
@@ -168,7 +167,7 @@ TEST(CliPorts, ADeviceWeMayNotOpenIsReportedAsNotPermitted) {
         ASSERT_EQ(::chmod(d.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(cli.Path("prog/ports.conf").c_str(), 0644), 0);
     EXPECT_TRUE(test::WithoutRoot([&] {
-        const testing::CliResult run = cli.Run({"ports"});
+        const test::CliResult run = cli.Run({"ports"});
         return run.status == 0 &&
                run.out.find("  2  " + pty.slave()) != std::string::npos &&
                run.out.find("not permitted: add yourself to the group") != std::string::npos;
@@ -209,10 +208,10 @@ TEST(CliCheck, TellsASilentBoardAnotherModelAndABoardThatAnswersApart) {
                   "answers as expected"},
          }) {
         SCOPED_TRACE(c.name);
-        testing::CliRunner cli;
-        testing::BoardSim sim(c.server);
+        test::CliRunner cli;
+        test::BoardSim sim(c.server);
         ASSERT_FALSE(sim.Address().empty());
-        const testing::CliResult run = cli.Run({"--model", "1", "--port", sim.Address(), "check"});
+        const test::CliResult run = cli.Run({"--model", "1", "--port", sim.Address(), "check"});
         EXPECT_EQ(run.status, c.status) << run.Both();
         std::size_t at = 0;
         for (const std::string& part : c.said) {
@@ -224,8 +223,8 @@ TEST(CliCheck, TellsASilentBoardAnotherModelAndABoardThatAnswersApart) {
 }
 
 TEST(CliCheck, APortThatDoesNotOpenIsSaidSo) {
-    testing::CliRunner cli;
-    const testing::CliResult run = cli.Run({"--port", "/dev/no-such-port", "check"});
+    test::CliRunner cli;
+    const test::CliResult run = cli.Run({"--port", "/dev/no-such-port", "check"});
     EXPECT_EQ(run.status, 1) << run.Both();
     EXPECT_NE(run.out.find("Port: /dev/no-such-port did not open."), std::string::npos)
         << run.Both();

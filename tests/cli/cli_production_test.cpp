@@ -17,10 +17,10 @@
 namespace bw {
 namespace {
 
-using testing::BoardSim;
-using testing::CliResult;
-using testing::CliRunner;
-using testing::JsonLines;
+using test::BoardSim;
+using test::CliResult;
+using test::CliRunner;
+using test::JsonLines;
 
 const std::string kExamples = BW_SOURCE_DIR "/examples/";
 

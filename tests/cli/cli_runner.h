@@ -19,7 +19,7 @@
 #include "common/text_file.h"
 #include "support/boardsim_server.h"
 
-namespace bw::testing {
+namespace bw::test {
 
 struct CliResult {
     int status = -1; // exit status; -1 when a signal ended the program
@@ -173,9 +173,9 @@ inline std::size_t Count(const std::string& text, const std::string& part) {
     return n;
 }
 
-} // namespace bw::testing
+} // namespace bw::test
 
-namespace bw::testing {
+namespace bw::test {
 
 // burnwell-boardsim serving RFC 2217 on loopback, stopped (and its chip dumped) by Stop().
 class BoardSim {
@@ -189,4 +189,4 @@ class BoardSim {
     test::BoardsimServer server_;
 };
 
-} // namespace bw::testing
+} // namespace bw::test

@@ -16,11 +16,11 @@
 namespace bw {
 namespace {
 
-using testing::BoardSim;
-using testing::CliResult;
-using testing::CliRunner;
-using testing::Count;
-using testing::JsonLines;
+using test::BoardSim;
+using test::CliResult;
+using test::CliRunner;
+using test::Count;
+using test::JsonLines;
 
 const std::string kExamples = BW_SOURCE_DIR "/examples/";
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "codemem/hex_reader.h"
-#include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
+#include "support/hex_lines.h"
 #include "support/scripted_prompter.h"
 
 namespace bw {

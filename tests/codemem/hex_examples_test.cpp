@@ -8,11 +8,11 @@
 #include <regex>
 
 #include "codemem/hex_reader.h"
-#include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
 #include "common/text_file.h"
 #include "support/required_tool.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {

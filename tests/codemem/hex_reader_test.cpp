@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
 #include "common/text_file.h"
+#include "support/hex_lines.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
 
 namespace bw {
 namespace {

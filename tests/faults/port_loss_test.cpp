@@ -100,7 +100,7 @@ struct PortRig {
     ScriptedPrompter prompter;
     TSerial serial;
     TSerialPort port{serial};
-    FakeScheduler clock;
+    ManualScheduler clock;
     RecordingView view;
     TestHost host;
     LinkEngine engine{port, clock, view, prompter, host};

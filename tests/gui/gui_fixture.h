@@ -14,25 +14,10 @@
 #include <vector>
 
 #include "gui/desktop_app.h"
+#include "support/scripted_file_dialogs.h"
 #include "support/scripted_prompter.h"
 
 namespace bw::test {
-
-class ScriptedFileDialogs : public FileDialogs {
-  public:
-    std::optional<std::string> open(const std::string&, const std::string&) override {
-        ++opened;
-        return openAnswer;
-    }
-    std::optional<std::string> save(const std::string&) override {
-        ++saved;
-        return saveAnswer;
-    }
-    std::optional<std::string> openAnswer;
-    std::optional<std::string> saveAnswer; // nullopt: the user cancels the save dialog
-    int opened = 0;
-    int saved = 0;
-};
 
 // The production bench's file dialogs: each answers the next scripted name (nullopt: cancelled).
 class ScriptedProductionFiles : public gui::ProductionFileDialogs {

@@ -233,12 +233,12 @@ void KeyboardAuditTest::shortcutsReachTheirMenuItems() {
         if (row.effect.empty() && std::string_view(row.item) != "Refresh1") continue;
         QSignalSpy triggered(item, &QAction::triggered);
         rig.prompter.asked.clear();
-        const int opened = rig.files.opened;
-        const int saved = rig.files.saved;
+        const int opened = rig.files.opens();
+        const int saved = rig.files.saves();
         QTest::keySequence(&rig.Window(), row.key);
         QVERIFY2(triggered.count() == 1, row.item);
-        QCOMPARE(rig.files.opened - opened, row.effect == "open" ? 1 : 0);
-        QCOMPARE(rig.files.saved - saved, row.effect == "save" ? 1 : 0);
+        QCOMPARE(rig.files.opens() - opened, row.effect == "open" ? 1 : 0);
+        QCOMPARE(rig.files.saves() - saved, row.effect == "save" ? 1 : 0);
         if (row.effect == "open" || row.effect == "save" || row.effect.empty())
             QVERIFY2(rig.prompter.asked.empty(), rig.prompter.transcript().c_str());
         else
@@ -260,11 +260,11 @@ void KeyboardAuditTest::shortcutsReachTheirMenuItems() {
         QVERIFY2(button && button->isEnabled(), row.item);
         QSignalSpy clicked(button, &QPushButton::clicked);
         rig.prompter.asked.clear();
-        const int opened = rig.files.opened;
+        const int opened = rig.files.opens();
         QTest::keySequence(&rig.Window(), row.key);
         // A letter presses its button visibly: the click comes once the button is up again.
         QVERIFY2(QTest::qWaitFor([&] { return clicked.count() == 1; }), row.item);
-        QCOMPARE(rig.files.opened - opened, row.effect == "open" ? 1 : 0);
+        QCOMPARE(rig.files.opens() - opened, row.effect == "open" ? 1 : 0);
         if (row.effect != "open")
             QVERIFY2(rig.prompter.asked.size() == 1 && rig.prompter.saw(row.effect),
                      (std::string(row.item) + ": " + rig.prompter.transcript()).c_str());

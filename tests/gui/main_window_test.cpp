@@ -326,7 +326,7 @@ void MainWindowTest::programRunLocksAllButCancel() {
             if (rig.Find<QWidget>(name)->isEnabled()) enabled << name;
         for (const char* name : {"File1", "Programmer1", "Options1", "Help1"})
             if (rig.Window().Menu(name)->menuAction()->isEnabled()) enabled << name;
-        opensBefore = rig.files.opened;
+        opensBefore = rig.files.opens();
         QTest::keyClick(&rig.Window(), Qt::Key_L, Qt::ControlModifier);
         QTest::keyClick(&rig.Window(), Qt::Key_F10);
         // Cancel, as a click arriving with the next events.
@@ -346,7 +346,7 @@ void MainWindowTest::programRunLocksAllButCancel() {
     QVERIFY(looked);
     QCOMPARE(enabled, QStringList({"CanButt", "CodeImage", "CodeScroll", "ComLabel", "StatusLabel",
                                    "SocketImage", "TimeLabel"}));
-    QCOMPARE(rig.files.opened, opensBefore); // Ctrl+L did nothing
+    QCOMPARE(rig.files.opens(), opensBefore); // Ctrl+L did nothing
     QCOMPARE(*outcome, LinkOutcome::Cancelled);
     QVERIFY(rig.WaitIdle());
     QVERIFY(rig.Find<QWidget>("ButtonPanel")->isEnabled());

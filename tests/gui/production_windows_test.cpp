@@ -11,7 +11,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <cstdio>
 #include <sstream>
 
 #include "gui/log_viewer_window.h"
@@ -19,11 +18,12 @@
 #include "gui/production_windows.h"
 #include "gui/serial_numbers_form.h"
 #include "gui/vault_pick_dialog.h"
-#include "runtime/watched_hex_check.h"
 #include "gui_fixture.h"
 #include "gui_test_support.h"
 #include "production/production_log.h"
 #include "production/serial_counter.h"
+#include "runtime/watched_hex_check.h"
+#include "support/hex_lines.h"
 
 using namespace bw;
 using namespace bw::test;
@@ -31,24 +31,6 @@ using namespace bw::test;
 namespace {
 
 const std::string kDemoHex = std::string(BW_SOURCE_DIR) + "/examples/demo/blink_16f84a.hex";
-
-// One Intel HEX record with its checksum.
-std::string HexRecord(int type, int address, const std::vector<int>& bytes) {
-    int sum = static_cast<int>(bytes.size()) + (address >> 8) + (address & 0xFF) + type;
-    char head[16];
-    std::snprintf(head, sizeof head, ":%02X%04X%02X", static_cast<int>(bytes.size()), address,
-                  type);
-    std::string line = head;
-    for (int b : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", b);
-        line += two;
-        sum += b;
-    }
-    char check[3];
-    std::snprintf(check, sizeof check, "%02X", (-sum) & 0xFF);
-    return line + check;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -300,7 +282,7 @@ void ProductionWindowsTest::oscalDialogRestoresACheckedVaultEntry() {
                      "\"serial\":null,\"label\":\"read\"}\n");
     WriteText(rig.dir + "production.conf", "vault-file = " + vault + "\nvault = on\n");
     const std::string hex = rig.dir + "one.hex";
-    WriteText(hex, HexRecord(0, 0, {0x00, 0x00}) + "\n:00000001FF\n");
+    WriteText(hex, Rec(0, 0, {0x00, 0x00}) + "\n:00000001FF\n");
     rig.Start();
     QVERIFY(rig.WaitIdle());
     emit rig.Find<QComboBox>("ChipSelect")->activated(rig.ChipIndex("12F675"));
@@ -369,7 +351,7 @@ void ProductionWindowsTest::aFileRewrittenInTwoStepsIsLoadedOnceWholeAndProgramm
     std::vector<std::string> lines = Lines(first);
     for (auto& line : lines)
         if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines[1] = HexRecord(
+    lines[1] = Rec(
         0, 0, {0x00, 0x00, 0x86, 0x01, 0x83, 0x12, 0x86, 0x09, 0x8C, 0x0B, 0x04, 0x28, 0x03, 0x28});
     std::string head, tail;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -422,7 +404,7 @@ void ProductionWindowsTest::serialNumbersThatDoNotFitTheChipCanBeSwitchedOff() {
     WriteText(counter, scheme);
     WriteText(rig.dir + "production.conf", "serial-file = " + counter + "\nserial = on\n");
     const std::string hex = rig.dir + "one.hex";
-    WriteText(hex, HexRecord(0, 0, {0x00, 0x00}) + "\n:00000001FF\n");
+    WriteText(hex, Rec(0, 0, {0x00, 0x00}) + "\n:00000001FF\n");
     rig.Start();
     QVERIFY(rig.WaitIdle());
     emit rig.Find<QComboBox>("ChipSelect")->activated(rig.ChipIndex("12F508"));

@@ -92,8 +92,8 @@ void UnsavedDataTest::yesWithoutASaveKeepsTheData() {
     const std::string question = command == "read" ? kReadSaveQuestion : kSaveQuestion;
     QVERIFY2(rig.prompter.texts() == std::vector<std::string>{question},
              rig.prompter.transcript().c_str());
-    QCOMPARE(rig.files.saved, 1);
-    QCOMPARE(rig.files.opened, 0);
+    QCOMPARE(rig.files.saves(), 1);
+    QCOMPARE(rig.files.opens(), 0);
     QVERIFY(started.empty());
     QVERIFY(rig.Model().Memory().ROM == rom);
     QVERIFY(rig.Model().Memory().Changed);
@@ -120,7 +120,7 @@ void UnsavedDataTest::modelChangeSavesTheDataFirst() {
     QVERIFY(!rig.prompter.asked.empty());
     QCOMPARE(rig.prompter.asked[0].text, std::string(kSaveQuestion));
     QVERIFY2(!rig.prompter.saw("Please select a processor"), rig.prompter.transcript().c_str());
-    QCOMPARE(rig.files.saved, 1);
+    QCOMPARE(rig.files.saves(), 1);
     ScriptedPrompter quiet;
     const auto written = LoadTheHexFile(saved, chip, false, quiet);
     QVERIFY2(written.has_value(), quiet.transcript().c_str());

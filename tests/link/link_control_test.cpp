@@ -180,7 +180,7 @@ TEST_F(LinkControl, ForeignAnnouncementSwitchesModelAndResetsAgain) {
 // Changed data the user wants saved, and the save wrote nothing: the model change stops before
 // anything changed, whether the user clicked the model or the board's announcement asked.
 TEST_F(LinkControl, ModelChangeStopsWhenTheDataToKeepWasNotSaved) {
-    rig.host.dataKept = false;
+    rig.host.saveQueryPasses = false;
     rig.host.calls.clear();
     const std::size_t lineChanges = rig.port.dtr.size();
     rig.engine.ModelClick(3);

@@ -170,7 +170,7 @@ TEST(ReadWithChangedData, StopsUnlessTheDataIsLetGoOrSaved) {
         rig.connect();
         rig.host.code.ROM.assign(16, 0x1234);
         rig.host.code.Changed = true;
-        rig.host.dataKept = c.saved;
+        rig.host.saveWrites = c.saved;
         rig.prompter.answers = {c.answer};
         rig.engine.ReadButtClick();
         const std::string what = std::to_string(static_cast<int>(c.answer)) + "/" +

@@ -3,31 +3,15 @@
 #include <map>
 
 #include "runtime/file_watch.h"
+#include "support/manual_scheduler.h"
 
 namespace bw {
 namespace {
 
-// Timers that run only when the test says so.
-class ManualScheduler : public Scheduler {
-  public:
-    TimerId singleShot(int, std::function<void()> callback) override {
-        timers_[++next_] = std::move(callback);
-        return next_;
-    }
-    void cancel(TimerId id) override { timers_.erase(id); }
-    // Runs what is due now (the timers armed before this call).
-    void Tick() {
-        auto due = std::move(timers_);
-        timers_.clear();
-        for (auto& [id, callback] : due)
-            callback();
-    }
-    bool Armed() const { return !timers_.empty(); }
+using test::ManualScheduler;
 
-  private:
-    TimerId next_ = 0;
-    std::map<TimerId, std::function<void()>> timers_;
-};
+// The settling period the cases give the watch; one look is one period later.
+constexpr int kSettleMs = 400;
 
 struct Files {
     std::map<std::string, FileStamp> stamps;
@@ -48,21 +32,21 @@ TEST(FileSettle, AFileWrittenInStepsIsLoadedOnceWhenItIsComplete) {
     files.Write("b.hex", 50);
     int loads = 0;
     FileSettle settle(
-        scheduler, [&] { ++loads; }, 400, [&](const std::string& p) { return files(p); });
+        scheduler, [&] { ++loads; }, kSettleMs, [&](const std::string& p) { return files(p); });
     settle.Watch({"a.hex", "b.hex"});
 
     files.Write("a.hex", 40); // the assembler's first half
     settle.Poke();
     files.Write("a.hex", 120); // the rest, before the next look
     settle.Poke();
-    scheduler.Tick(); // changed since the poke: not settled yet
+    scheduler.advance(kSettleMs); // changed since the poke: not settled yet
     EXPECT_EQ(loads, 0);
-    scheduler.Tick(); // unchanged for a whole period: load
+    scheduler.advance(kSettleMs); // unchanged for a whole period: load
     EXPECT_EQ(loads, 1);
-    EXPECT_FALSE(scheduler.Armed());
+    EXPECT_FALSE(scheduler.pending());
 
     settle.Poke(); // a notification with nothing new: no second load
-    scheduler.Tick();
+    scheduler.advance(kSettleMs);
     EXPECT_EQ(loads, 1);
 }
 
@@ -72,22 +56,22 @@ TEST(FileSettle, AFileReplacedByARenameWaitsUntilItIsThereAgain) {
     files.Write("a.hex", 100);
     int loads = 0;
     FileSettle settle(
-        scheduler, [&] { ++loads; }, 400, [&](const std::string& p) { return files(p); });
+        scheduler, [&] { ++loads; }, kSettleMs, [&](const std::string& p) { return files(p); });
     settle.Watch({"a.hex"});
     files.stamps.erase("a.hex"); // unlinked before the new one is renamed in
     settle.Poke();
-    scheduler.Tick();
-    scheduler.Tick();
+    scheduler.advance(kSettleMs);
+    scheduler.advance(kSettleMs);
     EXPECT_EQ(loads, 0);
     files.Write("a.hex", 90);
-    scheduler.Tick();
+    scheduler.advance(kSettleMs);
     EXPECT_EQ(loads, 0);
-    scheduler.Tick();
+    scheduler.advance(kSettleMs);
     EXPECT_EQ(loads, 1);
     settle.Stop();
     files.Write("a.hex", 91);
     settle.Poke();
-    EXPECT_FALSE(scheduler.Armed());
+    EXPECT_FALSE(scheduler.pending());
 }
 
 } // namespace

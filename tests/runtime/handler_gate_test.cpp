@@ -4,11 +4,11 @@
 #include "runtime/handler_gate.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "runtime/gated_scheduler.h"
+#include "support/manual_scheduler.h"
 
 namespace bw {
 namespace {
@@ -110,22 +110,7 @@ TEST(HandlerGate, AHandlerThatThrowsDoesNotShutTheGate) {
     EXPECT_EQ(r.log, (std::vector<std::string>{"rx:Q"}));
 }
 
-// Timers that fire when the test says so.
-class ManualScheduler : public Scheduler {
-  public:
-    TimerId singleShot(int, std::function<void()> callback) override {
-        timers[next] = std::move(callback);
-        return next++;
-    }
-    void cancel(TimerId id) override { timers.erase(id); }
-    void Fire(TimerId id) {
-        auto cb = std::move(timers.at(id));
-        timers.erase(id);
-        cb();
-    }
-    std::map<TimerId, std::function<void()>> timers;
-    TimerId next = 100;
-};
+using test::ManualScheduler;
 
 TEST(GatedScheduler, ATimerDueDuringAHandlerWaitsAndACancelledOneNeverRuns) {
     Recorder r;
@@ -135,13 +120,12 @@ TEST(GatedScheduler, ATimerDueDuringAHandlerWaitsAndACancelledOneNeverRuns) {
     const auto pulse = timers.singleShot(1000, r.Handler("pulse"));
     const auto late = timers.singleShot(2000, r.Handler("late"));
     r.gate.Enter(r.Handler("box", [&] {
-        inner.Fire(100); // tick comes due inside the box
-        inner.Fire(101); // so does pulse, which the box's handler then cancels
-        timers.cancel(pulse);
+        inner.advance(1000);  // tick and pulse come due inside the box,
+        timers.cancel(pulse); // and the box's handler then cancels pulse
     }));
     timers.cancel(late); // never came due: its inner timer goes too
     EXPECT_EQ(r.log, (std::vector<std::string>{"box", "/box", "tick", "/tick"}));
-    EXPECT_TRUE(inner.timers.empty());
+    EXPECT_FALSE(inner.pending());
     timers.cancel(tick); // already run: nothing happens
 }
 
@@ -150,7 +134,7 @@ TEST(GatedScheduler, ATimerDueWhenIdleRunsAtOnce) {
     ManualScheduler inner;
     GatedScheduler timers(inner, r.gate);
     timers.singleShot(100, r.Handler("tick"));
-    inner.Fire(100);
+    inner.advance(100);
     EXPECT_EQ(r.log, (std::vector<std::string>{"tick", "/tick"}));
 }
 

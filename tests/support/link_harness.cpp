@@ -33,63 +33,6 @@ std::string Hex(const Bytes& bytes) {
     return out;
 }
 
-// --- clock ---
-
-Scheduler::TimerId FakeScheduler::singleShot(int milliseconds, std::function<void()> callback) {
-    const TimerId id = next_++;
-    timers_[id] = Timer{now_ + milliseconds, std::move(callback)};
-    return id;
-}
-
-void FakeScheduler::cancel(TimerId id) {
-    timers_.erase(id);
-}
-
-bool FakeScheduler::runNext(long limit) {
-    auto best = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it)
-        if (best == timers_.end() || it->second.due < best->second.due) best = it;
-    if (best == timers_.end() || best->second.due > limit) return false;
-    now_ = best->second.due;
-    auto fn = std::move(best->second.fn);
-    timers_.erase(best);
-    fn();
-    return true;
-}
-
-void FakeScheduler::advance(long milliseconds) {
-    const long end = now_ + milliseconds;
-    while (runNext(end)) {
-    }
-    now_ = end;
-}
-
-// --- port ---
-
-bool FakePort::open(int portNumber) {
-    openedNumber = portNumber;
-    open_ = openSucceeds;
-    return open_;
-}
-
-void FakePort::send(const std::uint8_t* data, std::size_t size) {
-    if (!open_) return;
-    const Bytes bytes(data, data + size);
-    sent.insert(sent.end(), bytes.begin(), bytes.end());
-    if (peer) peer->hostBytes(bytes);
-}
-
-void FakePort::setDtr(bool on) {
-    dtr.push_back({clock_.now(), on});
-    if (peer) peer->setDtr(on);
-}
-
-// --- prompter, host ---
-
-bool TestHost::called(const std::string& name) const {
-    return std::find(calls.begin(), calls.end(), name) != calls.end();
-}
-
 // --- scripted peer ---
 
 void ScriptedPeer::hostBytes(const Bytes& bytes) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "codemem/code_lines.h"
-#include "codemem/reader_test_support.h"
 #include "codemem/writer_test_chips.h"
 #include "support/scripted_prompter.h"
 

@@ -1,15 +1,10 @@
 #pragma once
-// Helpers shared by the HEX reader, code view and editor tests: record lines with correct
-// checksums and a temporary directory.
+// Intel HEX record lines with correct checksums, for suites that write the files they read.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "common/hex_text.h"
-#include "support/temp_dir.h"
 
 namespace bw::test {
 
