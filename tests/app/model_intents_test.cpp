@@ -7,7 +7,8 @@
 
 #include "app/proj_model.h"
 #include "link/debug_vector.h"
-#include "support/link_harness.h"
+#include "support/link_doubles.h"
+#include "support/manual_scheduler.h"
 #include "support/no_dialogs.h"
 #include "support/recording_view.h"
 #include "support/scripted_prompter.h"
@@ -40,7 +41,7 @@ class ModelIntents : public testing::Test {
     }
 
     test::TempDir dir;
-    test::FakeScheduler clock;
+    test::ManualScheduler clock;
     test::FakePort port{clock};
     test::ScriptedPrompter prompter;
     test::NoDialogs dialogs; // the front end cancels the erase and the debug dialogs
