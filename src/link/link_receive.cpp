@@ -22,6 +22,11 @@ void LinkEngine::InitialiseProgrammerVariables(LinkState operationCode) {
         AfterQuiet([this, operationCode] {
             if (!commandWaiting_) return;
             commandWaiting_ = false;
+            // What waited before it may have begun an exchange of its own (the auto program
+            // loop's wait for a chip): this command must not start in the middle of that one.
+            if (linkState_ != LinkState::Idle && linkState_ != LinkState::PortOn &&
+                linkState_ != LinkState::AutoInsert && linkState_ != LinkState::Probe)
+                return Finish(LinkOutcome::Refused);
             InitialiseProgrammerVariables(operationCode);
         });
         return;
