@@ -148,6 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Silence from the board: the watchdog has to bring the link back to rest.
     if (rig.host.closed == 0) rig.clock.advance(60000);
+    // The auto program loop waits for a chip as long as it takes, silence or not; switched off
+    // as the user would, it has to leave the link at rest too.
+    if (rig.host.closed == 0 && rig.engine.Facts().AutoProgram) {
+        rig.engine.AutoProgramClick();
+        rig.clock.advance(60000);
+    }
     CheckShape(rig.host.code, rig.host.chip, true);
     BW_FUZZ_CHECK(allEnded());
     if (rig.host.closed > 0) return 0;
